@@ -1,0 +1,18 @@
+// Conversion between Shift_JIS (Microsoft's CP932, as Windows writes it) and UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Tsumiki {
+
+// Nothing when `sjis` holds a byte sequence with no Unicode form.
+std::optional<std::string> cp932ToUtf8(const std::string& sjis);
+// Nothing when `utf8` is not UTF-8 or holds a character with no CP932 form.
+std::optional<std::string> utf8ToCp932(const std::string& utf8);
+// Never fails: a byte that does not convert is written as \xNN (lower-case hex) and skipped.
+std::string cp932ToUtf8Escaped(const std::string& sjis);
+// The same for EUC-JP input (dictionary files of other tools).
+std::optional<std::string> eucJpToUtf8(const std::string& euc);
+
+}  // namespace Tsumiki

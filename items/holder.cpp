@@ -1,0 +1,130 @@
+#include "items/holder.h"
+
+#include <boost/pointer_cast.hpp>
+
+#include "conversion/appropriate_word.h"
+#include "items/key_sending.h"
+#include "items/table.h"
+
+namespace Tsumiki {
+
+THolder::THolder() : wordHolder(new TAppropriateWordHolder) {}
+
+// Members go in reverse order of declaration: tables first, then the word holder, whose
+// candidate-word items save their learning dictionaries as they go.
+THolder::~THolder() = default;
+
+void THolder::addChild(boost::shared_ptr<TItem> child) {
+  if (auto table = boost::dynamic_pointer_cast<TTable>(child)) {
+    const std::string id = table->getId();
+    const bool inserted = tables.emplace(id, table).second;
+    if (id == "normal" || id == "Normal") {
+      if (!inserted) shadowedTables.push_back(table);
+      currentTable = table;
+    }
+    return;
+  }
+  if (auto word = boost::dynamic_pointer_cast<TAppropriateWord>(child)) {
+    wordHolder->registerWord(word->getId(), word);
+  }
+}
+
+boost::shared_ptr<TTable> THolder::findTable(const std::string& id) const {
+  auto found = tables.find(id);
+  return found == tables.end() ? boost::shared_ptr<TTable>() : found->second;
+}
+
+bool THolder::handleKey(int code, int kind) {
+  if (code < 0 || code > 255) return false;
+  currentKeyCode = code;
+  currentKeyKind = kind;
+  if (kind == Up || kind == Both) {
+    for (int sent = 0; sent < 256; ++sent) {
+      if (!heldKeys[code][sent]) continue;
+      sendKey(sent, true);
+      for (auto& trigger : heldKeys) trigger[sent] = false;
+    }
+  }
+  auto table = currentTable.lock();
+  return table ? table->execute() : false;
+}
+
+bool THolder::useTable(std::string id, int code, int kind) {
+  if (code < 0 || code > 255) return false;
+  auto table = findTable(id);
+  if (!table) return false;
+  currentKeyCode = code;
+  currentKeyKind = kind;
+  return table->execute();
+}
+
+void THolder::changeTable(std::string id) {
+  auto table = findTable(id);
+  if (!table) return;
+  secondPreviousTable = previousTable;
+  previousTable = currentTable;
+  currentTable = table;
+}
+
+std::string THolder::getCurrentGuideWord(int code, int kind) {
+  if (code < 0 || code > 255) return std::string();
+  currentKeyCode = code;
+  currentKeyKind = kind;
+  auto table = currentTable.lock();
+  return table ? table->getGuideWord() : std::string();
+}
+
+std::string THolder::getTableGuideWord(std::string id, int code, int kind) {
+  if (code < 0 || code > 255) return std::string();
+  auto table = findTable(id);
+  if (!table) return std::string();
+  currentKeyCode = code;
+  currentKeyKind = kind;
+  return table->getGuideWord();
+}
+
+std::string THolder::getCurrentTableId() {
+  auto table = currentTable.lock();
+  return table ? table->getId() : std::string();
+}
+
+std::string THolder::getSecondPreviousTableId() {
+  auto table = secondPreviousTable.lock();
+  return table ? table->getId() : std::string();
+}
+
+void THolder::holdKey(int trigger, int sent) {
+  if (trigger < 0 || trigger > 255 || sent < 0 || sent > 255) return;
+  heldKeys[trigger][sent] = true;
+}
+
+void THolder::setStatus(unsigned index, bool value) {
+  if (index > kMaxStatusIndex) return;
+  if (statusValues.size() < index + 1) statusValues.resize(index + 1, false);
+  statusValues[index] = value;
+}
+
+bool THolder::getStatus(unsigned index) {
+  if (index > kMaxStatusIndex) return false;
+  if (statusValues.size() < index + 1) statusValues.resize(index + 1, false);
+  return statusValues[index];
+}
+
+boost::weak_ptr<TAppropriateWord> THolder::getAppropriateWord(std::string id) {
+  boost::shared_ptr<TAppropriateWord> word = wordHolder->findWord(id).lock();
+  if (word) return word;
+  return boost::static_pointer_cast<TAppropriateWord>(wordHolder);
+}
+
+void THolder::releaseAllHeldKeys() {
+  for (int sent = 0; sent < 256; ++sent) {
+    bool held = false;
+    for (auto& trigger : heldKeys) {
+      held = held || trigger[sent];
+      trigger[sent] = false;
+    }
+    if (held) sendKey(sent, true);
+  }
+}
+
+}  // namespace Tsumiki

@@ -1,0 +1,78 @@
+// The root item and run-time context of the whole tree.
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+#include <array>
+#include <bitset>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "items/item.h"
+
+namespace Tsumiki {
+
+class TTable;
+class TAppropriateWord;
+class TAppropriateWordHolder;
+
+// Element "configuration". Owns the key tables and the word holder; refers to the current
+// table and the two before it only weakly. Used on the GUI thread only; nothing throws.
+class THolder : public TItem {
+ public:
+  // Status indexes beyond this are refused (treated as unreadable), so a stray number cannot
+  // grow the status values to billions of entries.
+  static constexpr unsigned kMaxStatusIndex = 4095;
+
+  THolder();
+  ~THolder() override;
+
+  // Registers tables (first id wins; the last "normal"/"Normal" becomes current) and
+  // candidate-word items; drops anything else.
+  void addChild(boost::shared_ptr<TItem> child) override;
+
+  // One key event: records it, releases keys held for it on Up/Both, runs the current table.
+  // False for a code outside 0..255 or when there is no current table.
+  bool handleKey(int code, int kind);
+  bool useTable(std::string id, int code, int kind);
+  void changeTable(std::string id);
+  std::string getCurrentGuideWord(int code, int kind);
+  std::string getTableGuideWord(std::string id, int code, int kind);
+  // Ids of the current and second previous tables; "" when there is none.
+  std::string getCurrentTableId();
+  std::string getSecondPreviousTableId();
+
+  void holdKey(int trigger, int sent);
+  void setStatus(unsigned index, bool value);
+  bool getStatus(unsigned index);
+  unsigned statusCount() const { return static_cast<unsigned>(statusValues.size()); }
+
+  // Never empty: falls back to the word holder itself.
+  boost::weak_ptr<TAppropriateWord> getAppropriateWord(std::string id);
+
+  int getCurrentKeyCode() const { return currentKeyCode; }
+  int getCurrentKeyKind() const { return currentKeyKind; }
+
+  // Sends a key-up for every key still held on behalf of any trigger (at shutdown, so no key
+  // stays stuck on the desktop).
+  void releaseAllHeldKeys();
+
+ private:
+  boost::shared_ptr<TTable> findTable(const std::string& id) const;
+
+  boost::shared_ptr<TAppropriateWordHolder> wordHolder;
+  std::map<std::string, boost::shared_ptr<TTable>> tables;
+  // Start tables whose id is already taken in `tables`: kept alive here, because the current
+  // table is only a weak reference and nothing else would own them.
+  std::vector<boost::shared_ptr<TTable>> shadowedTables;
+  std::vector<bool> statusValues;
+  boost::weak_ptr<TTable> currentTable;
+  boost::weak_ptr<TTable> previousTable;
+  boost::weak_ptr<TTable> secondPreviousTable;
+  std::array<std::bitset<256>, 256> heldKeys;  // heldKeys[trigger][sent]
+  int currentKeyCode = 0;
+  int currentKeyKind = Down;
+};
+
+}  // namespace Tsumiki

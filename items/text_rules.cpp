@@ -1,0 +1,31 @@
+#include "items/text_rules.h"
+
+#include <sstream>
+
+namespace Tsumiki {
+
+std::string toLowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+namespace {
+
+std::optional<int> readInBase(const std::string& text, std::ios_base& (*base)(std::ios_base&)) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  int number = 0;
+  in >> base >> number;
+  if (in.fail()) return std::nullopt;
+  return number;
+}
+
+}  // namespace
+
+std::optional<int> readHex(const std::string& text) { return readInBase(text, std::hex); }
+
+std::optional<int> readDecimal(const std::string& text) { return readInBase(text, std::dec); }
+
+}  // namespace Tsumiki

@@ -1,0 +1,20 @@
+// Attribute-reading rules shared by the items.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Tsumiki {
+
+// ASCII letters lower-cased byte by byte (C locale); other bytes, Shift_JIS included, unchanged.
+std::string toLowerAscii(std::string text);
+
+// Reads an integer the way formatted input does in hexadecimal base: leading blanks skipped,
+// optional sign and "0x"/"0X", stops at the first non-digit. Nothing when no digit is read or
+// the number does not fit an int.
+std::optional<int> readHex(const std::string& text);
+
+// The same in decimal base ("12ab" gives 12).
+std::optional<int> readDecimal(const std::string& text);
+
+}  // namespace Tsumiki
