@@ -1,38 +1,103 @@
-// Candidate-word items: the composition, its candidates, the selection and learning.
-// (Interface only so far: the composition engine fills it in.)
+// Candidate-word items: the composition being typed, the candidates its dictionaries offer,
+// the current selection and the learning pair built up for the learning dictionaries.
 #pragma once
 
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+#include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "items/item.h"
 
 namespace Tsumiki {
 
-// Element "appropriateword".
+class TBaseDictionary;
+class TLearningDictionary;
+
+// One piece of kana added by one "inputime", with the candidates found for the headword
+// prefix that ends with it (in the order found, no repeats).
+struct TokenEntry {
+  std::string reading;
+  std::vector<std::string> candidates;
+};
+
+// Element "appropriateword". Owns its dictionary children; saves its learning dictionaries when
+// destroyed (the only place they are written). GUI thread only; no operation reports an error.
 class TAppropriateWord : public TItem {
  public:
-  ~TAppropriateWord() override;
-  void setAttribute(std::string name, std::string value) override;
+  // Selection codes below the candidate positions (0 and up).
+  static constexpr int kNothing = -3;
+  static constexpr int kKatakana = -2;
+  static constexpr int kAsTyped = -1;
 
+  TAppropriateWord() = default;
+  ~TAppropriateWord() override;
+  // "id" (exact name) sets the id; anything else is ignored.
+  void setAttribute(std::string name, std::string value) override;
+  // Keeps dictionaries (in document order); drops anything else.
+  void addChild(boost::shared_ptr<TItem> child) override;
+
+  // The next learn() keeps its learning pair, so the choice after it is learnt joined to it.
   virtual void setStoreWithNext();
   virtual bool hasHeadword();
 
   std::string getId() const { return id; }
-  std::string headword() const;
+  // Adds `token` as the newest token and searches every dictionary for the whole headword.
+  void addToken(std::string token);
+  // Empties the composition; the learning pair and the store-with-next mark stay.
+  void clear();
+  // -1 voiced / -2 semi-voiced newest token, -3 delete newest, -4 delete oldest; other codes
+  // and an empty composition change nothing.
+  void modifyTokens(int code);
+  // All tokens joined, oldest first.
+  std::string headword() const { return composed; }
+  // Selects a choice (codes above); recomputed only when the index differs from the last one.
+  void select(int index);
+  // The text the choice types: the selected word followed by the kana typed after the part it
+  // covers; empty when the index selects nothing.
+  std::string wordText(int index);
+  // Teaches the choice to the learning dictionaries (stem, then each longer reading).
+  void learn(int index);
+  // addWord(reading, word, 1) on every learning dictionary still alive.
+  void storeLearning(std::string reading, std::string word);
+
+  std::size_t tokenCount() const { return tokens.size(); }
+  int selectionIndex() const { return currentIndex; }
 
  private:
+  void addCandidate(const std::string& word);
+  // Drops the newest (or oldest) token and adds the others again, oldest first.
+  void rebuildWithout(bool newest);
+
   std::string id;
+  std::deque<TokenEntry> tokens;  // newest at the front
+  std::string composed;           // headword(), kept in step with `tokens`
+  int currentIndex = kNothing;
+  std::string selectedReading;
+  std::string selectedWord;
+  std::vector<std::string> restTokens;  // readings after the covered part, oldest first
+  std::string pendingReading;
+  std::string pendingWord;
+  std::vector<boost::shared_ptr<TBaseDictionary>> dictionaries;
+  std::vector<boost::weak_ptr<TLearningDictionary>> learningDictionaries;
+  bool storeWithNext = false;
 };
 
-// The registry of candidate-word items, and a spare composition of its own.
+// The registry of candidate-word items (owns them), and a spare composition of its own with no
+// dictionaries, reached by idrefs that name no registered item.
 class TAppropriateWordHolder : public TAppropriateWord {
  public:
+  // Both act on the first item ever registered; without one they do nothing / answer false.
   void setStoreWithNext() override;
   bool hasHeadword() override;
 
   // The first item registered under an id stays; the first item ever is the default.
   void registerWord(std::string id, boost::shared_ptr<TAppropriateWord> word);
+  // With at most one item registered, that item whatever `id` says; otherwise the item
+  // registered under `id`, or an empty reference.
   boost::weak_ptr<TAppropriateWord> findWord(const std::string& id) const;
 
  private:

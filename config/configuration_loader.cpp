@@ -1,0 +1,77 @@
+#include "config/configuration_loader.h"
+
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include <functional>
+
+#include "config/holder_factory.h"
+
+namespace Tsumiki {
+
+using namespace xercesc;
+
+namespace {
+
+std::string utf8(const XMLCh* text) {
+  if (!text) return std::string();
+  try {
+    TranscodeToStr converted(text, "UTF-8");
+    return std::string(reinterpret_cast<const char*>(converted.str()), converted.length());
+  } catch (...) {
+    return "(message not readable)";
+  }
+}
+
+std::string position(const std::string& file, long line, long column) {
+  if (line <= 0) return file;
+  return file + ":" + std::to_string(line) + ":" + std::to_string(column);
+}
+
+TConfigurationLoad failure(std::string line) {
+  TConfigurationLoad result;
+  result.error = std::move(line);
+  return result;
+}
+
+TConfigurationLoad load(const std::string& name,
+                        const std::function<boost::shared_ptr<THolder>(THolderFactory&)>& read) {
+  THolderFactory factory;
+  try {
+    TConfigurationLoad result;
+    result.holder = read(factory);
+    if (!result.holder) return failure(name + ": no configuration element");
+    return result;
+  } catch (const SAXParseException& e) {
+    return failure(position(name, static_cast<long>(e.getLineNumber()),
+                            static_cast<long>(e.getColumnNumber())) +
+                   ": " + utf8(e.getMessage()));
+  } catch (const XMLException& e) {
+    return failure(name + ": " + utf8(e.getMessage()));
+  } catch (const THolderFactory::UnknownTypeError& e) {
+    return failure(name + ": " + e.what() + " \"" + factory.failedElement() + "\"");
+  } catch (const TAttributeError& e) {
+    return failure(position(name, e.line(), e.column()) + ": " + e.what());
+  } catch (const OutOfMemoryException&) {
+    return failure(name + ": out of memory while reading");
+  } catch (const std::exception& e) {
+    return failure(name + ": " + e.what());
+  } catch (...) {
+    return failure(name + ": unexpected failure while reading");
+  }
+}
+
+}  // namespace
+
+TConfigurationLoad loadConfigurationFile(const std::string& path) {
+  return load(path, [&](THolderFactory& factory) { return factory.create(path); });
+}
+
+TConfigurationLoad loadConfigurationText(const std::string& document, const std::string& name) {
+  return load(name,
+              [&](THolderFactory& factory) { return factory.createFromMemory(document, name); });
+}
+
+}  // namespace Tsumiki

@@ -1,0 +1,90 @@
+// The configuration reader: a SAX2 content handler that builds the item tree.
+#pragma once
+
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/TransService.hpp>
+
+#include <loki/Factory.h>
+#include <boost/shared_ptr.hpp>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "items/holder.h"
+#include "items/item.h"
+
+namespace Tsumiki {
+
+// An attribute value the items cannot take: longer than 1023 Shift_JIS bytes, or holding a
+// character with no Shift_JIS form. Thrown out of THolderFactory::create.
+class TAttributeError : public std::runtime_error {
+ public:
+  TAttributeError(std::string element, std::string attribute, std::string reason, long line,
+                  long column);
+  const std::string& element() const { return elementName; }
+  const std::string& attribute() const { return attributeName; }
+  const std::string& reason() const { return why; }
+  long line() const { return lineNumber; }      // 0 when unknown
+  long column() const { return columnNumber; }  // 0 when unknown
+
+ private:
+  std::string elementName;
+  std::string attributeName;
+  std::string why;
+  long lineNumber;
+  long columnNumber;
+};
+
+// The Xerces-C transcoding service has no "Shift_JIS" transcoder.
+class TTranscoderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One load of one configuration. Make it, call create once, keep the holder, let it go; the
+// tree lives on through the holder. Every failure leaves create as an exception: the XML
+// library's (parse errors as xercesc::SAXParseException, others as xercesc::XMLException),
+// the item factory's ("Unknown Type"; failedElement() names the element), TAttributeError,
+// TTranscoderError. The partly built tree is released with the factory. GUI thread only.
+class THolderFactory : public xercesc::DefaultHandler {
+ public:
+  using ItemFactory = Loki::Factory<TItem, std::string>;
+  // What the item factory throws for an unregistered element name.
+  using UnknownTypeError = Loki::DefaultFactoryError<std::string, TItem>::Exception;
+
+  THolderFactory();
+  ~THolderFactory() override;
+  THolderFactory(const THolderFactory&) = delete;
+  THolderFactory& operator=(const THolderFactory&) = delete;
+
+  // Reads the file at `path` (a local path). Empty when the document element is not
+  // "configuration" (in any letter case).
+  boost::shared_ptr<THolder> create(std::string path);
+  // The same for a document held in memory; `systemId` names it in the parser's errors.
+  boost::shared_ptr<THolder> createFromMemory(const std::string& document,
+                                              const std::string& systemId);
+
+  // The lower-cased name of the element being made when the item factory threw.
+  const std::string& failedElement() const { return currentElement; }
+
+  void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
+                    const xercesc::Attributes& attrs) override;
+  void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
+  // Kept only to name the position of an attribute error.
+  void setDocumentLocator(const xercesc::Locator* locator) override;
+
+ private:
+  void prepare();
+  boost::shared_ptr<THolder> parse(const xercesc::InputSource* source, const std::string& path);
+  std::string attributeValue(const XMLCh* value, const std::string& attributeName);
+
+  std::vector<boost::shared_ptr<TItem>> openItems;
+  ItemFactory itemFactory;
+  boost::shared_ptr<THolder> rootHolder;
+  std::unique_ptr<xercesc::XMLTranscoder> valueTranscoder;
+  const xercesc::Locator* documentLocator = nullptr;
+  std::string currentElement;
+};
+
+}  // namespace Tsumiki

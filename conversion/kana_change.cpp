@@ -1,0 +1,92 @@
+#include "conversion/kana_change.h"
+
+#include <vector>
+
+#include "conversion/sjis_char_separator.h"
+
+namespace Tsumiki {
+
+TKanaChange::TKanaChange() {
+  // The source lists, in Shift_JIS. Each katakana sits at the position of its hiragana; the
+  // runs of spaces keep the lists aligned and map a space to itself.
+  hiraganaList =
+      // ぁあぃいぅうぇえぉおかがきぎくぐけげこごさざしじすずせぜそぞた␣×15だちぢっつづてでとどなにぬねのはばぱひびぴふぶぷへべぺほぼぽまみむ␣×15めもゃやゅゆょよらりるれろゎわゐゑをんヴ
+      "\x82\x9f\x82\xa0\x82\xa1\x82\xa2\x82\xa3\x82\xa4\x82\xa5\x82\xa6\x82\xa7\x82\xa8\x82\xa9"
+      "\x82\xaa\x82\xab\x82\xac\x82\xad\x82\xae\x82\xaf\x82\xb0\x82\xb1\x82\xb2\x82\xb3\x82\xb4"
+      "\x82\xb5\x82\xb6\x82\xb7\x82\xb8\x82\xb9\x82\xba\x82\xbb\x82\xbc\x82\xbd"
+      "               "
+      "\x82\xbe\x82\xbf\x82\xc0\x82\xc1\x82\xc2\x82\xc3\x82\xc4\x82\xc5\x82\xc6\x82\xc7\x82\xc8"
+      "\x82\xc9\x82\xca\x82\xcb\x82\xcc\x82\xcd\x82\xce\x82\xcf\x82\xd0\x82\xd1\x82\xd2\x82\xd3"
+      "\x82\xd4\x82\xd5\x82\xd6\x82\xd7\x82\xd8\x82\xd9\x82\xda\x82\xdb\x82\xdc\x82\xdd\x82\xde"
+      "               "
+      "\x82\xdf\x82\xe0\x82\xe1\x82\xe2\x82\xe3\x82\xe4\x82\xe5\x82\xe6\x82\xe7\x82\xe8\x82\xe9"
+      "\x82\xea\x82\xeb\x82\xec\x82\xed\x82\xee\x82\xef\x82\xf0\x82\xf1\x83\x94";
+  katakanaList =
+      // ァアィイゥウェエォオカガキギクグケゲコゴサザシジスズセゼソゾタ␣×15ダチヂッツヅテデトドナニヌネノハバパヒビピフブプヘベペホボポマミム␣×15メモャヤュユョヨラリルレロヮワヰヱヲンヴ
+      "\x83\x40\x83\x41\x83\x42\x83\x43\x83\x44\x83\x45\x83\x46\x83\x47\x83\x48\x83\x49\x83\x4a"
+      "\x83\x4b\x83\x4c\x83\x4d\x83\x4e\x83\x4f\x83\x50\x83\x51\x83\x52\x83\x53\x83\x54\x83\x55"
+      "\x83\x56\x83\x57\x83\x58\x83\x59\x83\x5a\x83\x5b\x83\x5c\x83\x5d\x83\x5e"
+      "               "
+      "\x83\x5f\x83\x60\x83\x61\x83\x62\x83\x63\x83\x64\x83\x65\x83\x66\x83\x67\x83\x68\x83\x69"
+      "\x83\x6a\x83\x6b\x83\x6c\x83\x6d\x83\x6e\x83\x6f\x83\x70\x83\x71\x83\x72\x83\x73\x83\x74"
+      "\x83\x75\x83\x76\x83\x77\x83\x78\x83\x79\x83\x7a\x83\x7b\x83\x7c\x83\x7d\x83\x7e\x83\x80"
+      "               "
+      "\x83\x81\x83\x82\x83\x83\x83\x84\x83\x85\x83\x86\x83\x87\x83\x88\x83\x89\x83\x8a\x83\x8b"
+      "\x83\x8c\x83\x8d\x83\x8e\x83\x8f\x83\x90\x83\x91\x83\x92\x83\x93\x83\x94";
+  plainList =
+      // はひふへほかきくけこさしすせそたちつてとう
+      "\x82\xcd\x82\xd0\x82\xd3\x82\xd6\x82\xd9\x82\xa9\x82\xab\x82\xad\x82\xaf\x82\xb1\x82\xb3"
+      "\x82\xb5\x82\xb7\x82\xb9\x82\xbb\x82\xbd\x82\xbf\x82\xc2\x82\xc4\x82\xc6\x82\xa4";
+  dakuonList =
+      // ばびぶべぼがぎぐげござじずぜぞだぢづでどヴ
+      "\x82\xce\x82\xd1\x82\xd4\x82\xd7\x82\xda\x82\xaa\x82\xac\x82\xae\x82\xb0\x82\xb2\x82\xb4"
+      "\x82\xb6\x82\xb8\x82\xba\x82\xbc\x82\xbe\x82\xc0\x82\xc3\x82\xc5\x82\xc7\x83\x94";
+  hanDakuonList =
+      // ぱぴぷぺぽ
+      "\x82\xcf\x82\xd2\x82\xd5\x82\xd8\x82\xdb";
+  build(katakanaTable, hiraganaList, katakanaList);
+  build(dakuonTable, plainList, dakuonList);
+  build(hanDakuonTable, plainList, hanDakuonList);
+}
+
+std::string TKanaChange::ToKatakana(std::string text) const { return Convert(text, katakanaTable); }
+
+std::string TKanaChange::ToDakuon(std::string text) const { return Convert(text, dakuonTable); }
+
+std::string TKanaChange::ToHanDakuon(std::string text) const {
+  return Convert(text, hanDakuonTable);
+}
+
+// Pairs the characters of both lists in step until either runs out; a repeated key keeps its
+// first value.
+void TKanaChange::build(Table& table, const std::string& keys, const std::string& values) {
+  TSjisCharSeparator keySeparator(keys);
+  TSjisCharSeparator valueSeparator(values);
+  std::string key;
+  std::string value;
+  while (keySeparator.next(key) && valueSeparator.next(value)) table.emplace(key, value);
+}
+
+std::string TKanaChange::Convert(const std::string& text, const Table& table) {
+  std::string result;
+  result.reserve(text.size());
+  TSjisCharSeparator separator(text);
+  std::string character;
+  while (separator.next(character)) {
+    auto found = table.find(character);
+    result += found == table.end() ? character : found->second;
+  }
+  return result;
+}
+
+const boost::shared_ptr<TKanaChange>& kanaChange() {
+  static const boost::shared_ptr<TKanaChange> instance(new TKanaChange);
+  return instance;
+}
+
+namespace {
+// Builds the converter before start-up, as every user expects it ready.
+const bool builtAtStart = static_cast<bool>(kanaChange());
+}  // namespace
+
+}  // namespace Tsumiki

@@ -1,0 +1,141 @@
+// What the X tests (and the demonstration and the benchmark) need around the system: a private
+// X server, a keyboard that types as a person would, a client that receives text, and a window
+// that records client messages. Each object has its own X connection; none is thread-safe
+// unless said so. Failures to set up throw std::runtime_error with a one-line reason.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Tsumiki::Testing {
+
+using namespace std::chrono_literals;
+
+// Polls `condition` until it holds or `timeout` has passed; true when it held.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+
+// Xvfb on a display number the server picks itself (-displayfd), started with -noreset; the
+// constructor returns once the server answers. The destructor stops it.
+class XvfbServer {
+ public:
+  XvfbServer();
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  const std::string& displayName() const { return name; }  // ":N"
+  // Sets DISPLAY to this server for the rest of the process (for tools and libraries that
+  // open the default display).
+  void exportDisplay() const;
+  // setxkbmap on the core keyboard and on every keyboard device that exists now ("us" with
+  // "pc105", "jp" with "jp106"); create harness keyboards first. False if setxkbmap failed.
+  bool setLayout(const std::string& layout, const std::string& model) const;
+
+ private:
+  void stop();
+
+  std::string name;
+  int pid = -1;
+};
+
+// A second master device whose XTEST keyboard injects keys: to the server these are keys of
+// another keyboard, not the tool's own. Keys are given as VK codes and go to the window that
+// has the core keyboard's focus when followCoreFocus() was last called.
+class HarnessKeyboard {
+ public:
+  explicit HarnessKeyboard(const std::string& displayName);
+  ~HarnessKeyboard();  // removes the master device again
+  HarnessKeyboard(const HarnessKeyboard&) = delete;
+  HarnessKeyboard& operator=(const HarnessKeyboard&) = delete;
+
+  // Gives the harness master the focus the core keyboard has now.
+  void followCoreFocus();
+  // Reads the core keyboard mapping again (after a layout change).
+  void reloadKeymap();
+  // A VK no key of the current layout produces throws.
+  void press(int vk);
+  void release(int vk);
+  void tap(int vk);
+
+  int masterKeyboardId() const { return keyboardId; }
+  int xtestKeyboardId() const { return xtestId; }
+
+ private:
+  void fake(int vk, bool down);
+
+  Display* display = nullptr;
+  std::string displayName;
+  std::array<unsigned char, 256> keycodeOfVk{};
+  int pointerId = 0;
+  int keyboardId = 0;
+  int xtestId = 0;
+};
+
+// A plain Xlib client with an input context that records the text it is typed (UTF-8) and
+// counts the key presses it sees. Runs its own event thread; the readers are thread-safe.
+class ReceiverClient {
+ public:
+  explicit ReceiverClient(const std::string& displayName);
+  ~ReceiverClient();
+  ReceiverClient(const ReceiverClient&) = delete;
+  ReceiverClient& operator=(const ReceiverClient&) = delete;
+
+  Window window() const { return win; }
+  // Makes its window the core keyboard's focus and waits until it is.
+  void focus();
+  std::string text() const;
+  int keyPresses() const;
+  void clear();
+  // Waits until the text received equals `expected`.
+  bool waitForText(const std::string& expected, std::chrono::milliseconds timeout = 5s) const;
+  // Called on the client's thread with the text of each key press as it arrives.
+  void onText(std::function<void(const std::string&)> listener);
+
+ private:
+  void run();
+
+  Display* display = nullptr;
+  Window win = 0;
+  int wakeFd[2] = {-1, -1};
+  mutable std::mutex mutex;
+  mutable std::condition_variable changed;
+  std::string received;
+  int presses = 0;
+  bool mapped = false;
+  std::function<void(const std::string&)> listener;
+  std::thread thread;
+};
+
+// An unmapped window that takes ClientMessages of one type (for example the key message of a
+// keyboard hook) and hands each to `handler` on the window's own thread, in arrival order.
+class MessageWindow {
+ public:
+  using Handler = std::function<void(const std::array<long, 5>& data)>;
+  MessageWindow(const std::string& displayName, Atom messageType, Handler handler);
+  ~MessageWindow();
+  MessageWindow(const MessageWindow&) = delete;
+  MessageWindow& operator=(const MessageWindow&) = delete;
+
+  Window window() const { return win; }
+
+ private:
+  void run();
+
+  Display* display = nullptr;
+  Window win = 0;
+  Atom type;
+  Handler handler;
+  int wakeFd[2] = {-1, -1};
+  std::thread thread;
+};
+
+}  // namespace Tsumiki::Testing
