@@ -3,6 +3,7 @@
 // One include per item family; add yours here when you enable its entries below.
 #include "conversion/appropriate_word.h"
 #include "conversion/composition_actions.h"
+#include "conversion/foreground_ime.h"
 #include "conversion/learning_dictionary.h"
 #include "conversion/skk_dictionary.h"
 #include "conversion/word_output.h"
@@ -25,8 +26,8 @@ TItem* make() {
   return new Item;
 }
 
-// Registration order matters only in that the first registration of a name wins. Entries of
-// items still to come stand commented out, one per line, with the area that brings them.
+// Registration order matters only in that the first registration of a name wins. One entry per
+// line, so that each item family edits only its own lines.
 const TElementEntry kEntries[] = {
     {"appropriateword", make<TAppropriateWord>},
     {"skkdictionary", make<TSkkDictionary>},
@@ -34,8 +35,8 @@ const TElementEntry kEntries[] = {
     {"sendkey", make<TSendKey>},
     {"usetable", make<TUseTable>},
     {"changetable", make<TChangeTable>},
-    // {"setglobalimestatus", make<TSetGlobalImeStatus>},  IME items
-    // {"inputglobalime", make<TInputGlobalIme>},  IME items
+    {"setglobalimestatus", make<TSetGlobalImeStatus>},
+    {"inputglobalime", make<TInputGlobalIme>},
     {"inputime", make<TInputIme>},
     {"deleteimeheadword", make<TDeleteImeHeadword>},
     {"deleteimefirsttoken", make<TDeleteImeFirstToken>},

@@ -93,6 +93,9 @@ boost::shared_ptr<THolder> THolderFactory::parse(const InputSource* source,
   std::unique_ptr<SAX2XMLReader> reader(
       XMLReaderFactory::createXMLReader(XMLPlatformUtils::fgMemoryManager, nullptr));
   reader->setContentHandler(this);
+  // Without an error handler this reader stops silently at a fatal error and the load would
+  // look like a success. DefaultHandler throws fatal errors and ignores the others.
+  reader->setErrorHandler(this);
   if (source) {
     reader->parse(*source);
   } else {

@@ -1,6 +1,9 @@
 #include "conversion/appropriate_word.h"
 
+#include <algorithm>
 #include <boost/pointer_cast.hpp>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "conversion/base_dictionary.h"
@@ -17,6 +20,42 @@ bool endsWith(const std::string& text, const char* tail, std::size_t tailSize) {
 }
 
 }  // namespace
+
+void TAppropriateWord::OfferedWords::clear() {
+  slots.clear();
+  used = 0;
+}
+
+bool TAppropriateWord::OfferedWords::insert(const std::vector<std::string>& words,
+                                            const std::string& word) {
+  // Short lists are scanned; longer ones go through the table, grown (and refilled) at half load.
+  constexpr std::size_t kScanned = 16;
+  if (words.size() < kScanned) {
+    for (const std::string& known : words) {
+      if (known == word) return false;
+    }
+    if (words.size() + 1 < kScanned) return true;
+  }
+  if ((used + 1) * 2 > slots.size()) {
+    slots.assign(std::max<std::size_t>(64, slots.size() * 2), kEmpty);
+    used = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) place(words, words[i], static_cast<uint32_t>(i));
+  }
+  return place(words, word, static_cast<uint32_t>(words.size()));
+}
+
+bool TAppropriateWord::OfferedWords::place(const std::vector<std::string>& words,
+                                           const std::string& word, uint32_t position) {
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t slot = std::hash<std::string>()(word) & mask;; slot = (slot + 1) & mask) {
+    if (slots[slot] == kEmpty) {
+      slots[slot] = position;
+      ++used;
+      return true;
+    }
+    if (slots[slot] < words.size() && words[slots[slot]] == word) return false;
+  }
+}
 
 // Saving here, before the members go, is what writes the learning dictionaries at exit.
 TAppropriateWord::~TAppropriateWord() {
@@ -46,18 +85,17 @@ void TAppropriateWord::addToken(std::string token) {
   currentIndex = kNothing;
   composed += token;
   tokens.push_front(TokenEntry{std::move(token), {}});
+  offered.clear();
   for (auto& dictionary : dictionaries) {
-    for (const std::string& word : dictionary->search(composed)) addCandidate(word);
+    for (std::string& word : dictionary->search(composed)) addCandidate(std::move(word));
   }
 }
 
 // The same output text is never offered twice: an older candidate that, followed by the kana
 // typed after it, spells the new candidate gives way to the candidate of the longer reading.
-void TAppropriateWord::addCandidate(const std::string& word) {
+void TAppropriateWord::addCandidate(std::string word) {
   TokenEntry& newest = tokens.front();
-  for (const std::string& candidate : newest.candidates) {
-    if (candidate == word) return;
-  }
+  if (!offered.insert(newest.candidates, word)) return;
   currentIndex = kNothing;
 
   // The kana after an older entry is the end of the headword from that entry's end on.
@@ -77,7 +115,7 @@ void TAppropriateWord::addCandidate(const std::string& word) {
     }
     suffixStart -= tokens[i].reading.size();
   }
-  newest.candidates.push_back(word);
+  newest.candidates.push_back(std::move(word));
 }
 
 void TAppropriateWord::clear() {

@@ -5,6 +5,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
@@ -68,7 +69,22 @@ class TAppropriateWord : public TItem {
   int selectionIndex() const { return currentIndex; }
 
  private:
-  void addCandidate(const std::string& word);
+  void addCandidate(std::string word);
+
+  // The words of the newest entry by text, so that long candidate lists (hundreds for common
+  // readings) are de-duplicated without a scan per word. Holds positions, never pointers.
+  class OfferedWords {
+   public:
+    void clear();
+    // False when `word` is already in `words`; otherwise records it as the next position.
+    bool insert(const std::vector<std::string>& words, const std::string& word);
+
+   private:
+    static constexpr uint32_t kEmpty = 0xFFFFFFFF;
+    bool place(const std::vector<std::string>& words, const std::string& word, uint32_t position);
+    std::vector<uint32_t> slots;  // a power of two in size, or empty
+    std::size_t used = 0;
+  };
   // Drops the newest (or oldest) token and adds the others again, oldest first.
   void rebuildWithout(bool newest);
 
@@ -84,6 +100,7 @@ class TAppropriateWord : public TItem {
   std::vector<boost::shared_ptr<TBaseDictionary>> dictionaries;
   std::vector<boost::weak_ptr<TLearningDictionary>> learningDictionaries;
   bool storeWithNext = false;
+  OfferedWords offered;  // scratch of addToken
 };
 
 // The registry of candidate-word items (owns them), and a spare composition of its own with no

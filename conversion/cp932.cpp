@@ -3,7 +3,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 
 namespace Tsumiki {
 namespace {
@@ -55,6 +57,61 @@ std::optional<std::string> convert(const char* to, const char* from, const std::
   return out;
 }
 
+// UTF-8 to CP932 one character at a time through a per-thread table of the characters met so
+// far, each filled by iconv once: texts of many short lines (dictionary readings) convert far
+// faster than through iconv as a whole. Only well-formed characters of the Basic Multilingual
+// Plane are taken; on anything else it answers nothing and the caller asks iconv.
+std::optional<std::string> utf8ToCp932Cached(const std::string& utf8) {
+  // Per code point: 0 not yet known, kUnmappable, or kKnown | length << 16 | bytes.
+  constexpr uint32_t kKnown = 1u << 31, kUnmappable = 1u << 30;
+  thread_local std::unique_ptr<uint32_t[]> table;
+  thread_local std::unique_ptr<Converter> converter;
+  if (!table) {
+    table.reset(new uint32_t[0x10000]());
+    converter.reset(new Converter("CP932", "UTF-8"));
+  }
+  std::string out;
+  out.reserve(utf8.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    const unsigned char* start = p;
+    uint32_t code;
+    if (*p < 0x80) {
+      code = *p++;
+    } else if ((*p & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      code = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+      p += 2;
+      if (code < 0x80) return std::nullopt;
+    } else if ((*p & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+               (p[2] & 0xC0) == 0x80) {
+      code = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+      p += 3;
+      if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    } else {
+      return std::nullopt;
+    }
+    uint32_t& entry = table[code];
+    if (entry == 0) {
+      std::string converted;
+      size_t consumed = 0;
+      if (converter->run(std::string(reinterpret_cast<const char*>(start), p - start), converted,
+                         consumed) &&
+          !converted.empty() && converted.size() <= 2) {
+        uint32_t bytes = static_cast<unsigned char>(converted[0]);
+        if (converted.size() == 2) bytes = bytes << 8 | static_cast<unsigned char>(converted[1]);
+        entry = kKnown | static_cast<uint32_t>(converted.size()) << 16 | bytes;
+      } else {
+        entry = kUnmappable;
+      }
+    }
+    if (entry & kUnmappable) return std::nullopt;
+    if ((entry >> 16 & 3) == 2) out.push_back(static_cast<char>(entry >> 8 & 0xFF));
+    out.push_back(static_cast<char>(entry & 0xFF));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> cp932ToUtf8(const std::string& sjis) {
@@ -62,11 +119,16 @@ std::optional<std::string> cp932ToUtf8(const std::string& sjis) {
 }
 
 std::optional<std::string> utf8ToCp932(const std::string& utf8) {
+  if (auto fast = utf8ToCp932Cached(utf8)) return fast;
   return convert("CP932", "UTF-8", utf8);
 }
 
 std::optional<std::string> eucJpToUtf8(const std::string& euc) {
   return convert("UTF-8", "EUC-JP-MS", euc);
+}
+
+std::optional<std::string> eucJpToCp932(const std::string& euc) {
+  return convert("CP932", "EUC-JP-MS", euc);
 }
 
 std::string cp932ToUtf8Escaped(const std::string& sjis) {

@@ -14,5 +14,7 @@ std::optional<std::string> utf8ToCp932(const std::string& utf8);
 std::string cp932ToUtf8Escaped(const std::string& sjis);
 // The same for EUC-JP input (dictionary files of other tools).
 std::optional<std::string> eucJpToUtf8(const std::string& euc);
+// EUC-JP straight to CP932; nothing when a character has no CP932 form.
+std::optional<std::string> eucJpToCp932(const std::string& euc);
 
 }  // namespace Tsumiki

@@ -45,8 +45,7 @@ void TLearningDictionary::setAttribute(std::string name, std::string value) {
   if (name == "href") {
     // A second "href" names the file anew rather than gluing two paths together.
     path = resolveHref(value);
-    std::string bytes;
-    if (readWholeFile(path, bytes)) readText(bytes);
+    loadFile(path);
   } else if (name == "maxcount" || name == "MaxCount") {
     size_t start = 0;
     while (start < value.size() && std::isspace(static_cast<unsigned char>(value[start]))) ++start;
@@ -95,6 +94,13 @@ void TLearningDictionary::save() {
 
 void TLearningDictionary::read(std::istream& in) {
   readText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+bool TLearningDictionary::loadFile(const std::string& file) {
+  std::string bytes;
+  if (!readWholeFile(file, bytes)) return false;
+  readText(bytes);
+  return true;
 }
 
 void TLearningDictionary::write(std::ostream& out) const {

@@ -36,6 +36,8 @@ class TLearningDictionary : public TBaseDictionary {
 
   // Adds the entries of learning-dictionary text (SKK files read too, every word counting 1).
   void read(std::istream& in);
+  // Reads a file without taking it as the save path; false when it cannot be read.
+  bool loadFile(const std::string& file);
   // The save format: two comment lines, then one line per reading in ascending order.
   void write(std::ostream& out) const;
 

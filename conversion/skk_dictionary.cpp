@@ -1,7 +1,6 @@
 #include "conversion/skk_dictionary.h"
 
-#include <algorithm>
-#include <cstdint>
+#include <cstring>
 #include <istream>
 #include <iterator>
 #include <limits>
@@ -12,23 +11,65 @@
 namespace Tsumiki {
 namespace {
 
-// Reads the bytes of a file opened in text mode: a CR LF pair counts as one LF.
-class TextBytes {
+uint64_t hashOf(std::string_view bytes) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+  return hash ^ (hash >> 29);
+}
+
+// Bytes that the reader's rules treat apart from text (CR for the CR LF pair).
+bool isDelimiter(unsigned char byte) {
+  return byte == '\n' || byte == '/' || byte == ' ' || byte == ';' || byte == '\r';
+}
+
+// A key or candidate buffer of the reader. While its bytes stand side by side in the input it
+// is only a span of it; once they do not (a CR LF turned LF, a dropped space or slash), it
+// becomes a copy.
+class Piece {
  public:
-  explicit TextBytes(std::string_view bytes) : bytes(bytes) {}
-  bool get(unsigned char& byte) {
-    if (position >= bytes.size()) return false;
-    byte = static_cast<unsigned char>(bytes[position++]);
-    if (byte == '\r' && position < bytes.size() && bytes[position] == '\n') {
-      byte = '\n';
-      ++position;
-    }
-    return true;
+  bool empty() const { return length == 0; }
+  void clear() {
+    length = 0;
+    copied = false;
+    copy.clear();
   }
+  // `count` input bytes at `position`, taken as they are.
+  void take(std::string_view input, size_t position, size_t count) {
+    if (!copied) {
+      if (length == 0) {
+        start = position;
+        length = count;
+        return;
+      }
+      if (start + length == position) {
+        length += count;
+        return;
+      }
+      makeCopy(input);
+    }
+    copy.append(input.data() + position, count);
+    length += count;
+  }
+  // A byte that differs from the input (the LF of a CR LF).
+  void put(std::string_view input, char byte) {
+    if (!copied) makeCopy(input);
+    copy.push_back(byte);
+    ++length;
+  }
+  bool isCopy() const { return copied; }
+  size_t begin() const { return start; }
+  size_t size() const { return length; }
+  const std::string& copied_text() const { return copy; }
 
  private:
-  std::string_view bytes;
-  size_t position = 0;
+  void makeCopy(std::string_view input) {
+    copy.assign(input.data() + start, length);
+    copied = true;
+  }
+  size_t start = 0;
+  size_t length = 0;
+  bool copied = false;
+  std::string copy;
 };
 
 }  // namespace
@@ -56,58 +97,112 @@ std::vector<std::string> TSkkDictionary::search(std::string reading) {
 }
 
 long TSkkDictionary::find(std::string_view reading) const {
-  // std::string_view compares as unsigned bytes, the order of the index.
-  auto found = std::lower_bound(keys.begin(), keys.end(), reading,
-                                [this](Span key, std::string_view r) { return view(key) < r; });
-  if (found == keys.end() || view(*found) != reading) return -1;
-  return static_cast<long>(found - keys.begin());
+  if (slots.empty()) return -1;
+  size_t mask = slots.size() - 1;
+  for (size_t slot = hashOf(reading) & mask;; slot = (slot + 1) & mask) {
+    uint32_t entry = slots[slot];
+    if (entry == 0) return -1;
+    if (view(keys[entry - 1]) == reading) return static_cast<long>(entry - 1);
+  }
 }
 
 bool TSkkDictionary::loadFile(const std::string& path) {
   std::string bytes;
   if (!readWholeFile(path, bytes)) return false;
-  load(bytes);
+  load(std::move(bytes));
   return true;
 }
 
 void TSkkDictionary::load(std::istream& in) {
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  load(bytes);
+  load(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
-void TSkkDictionary::load(std::string_view bytes) {
-  // Offsets are 32-bit; every stored byte comes from the input at most once.
-  if (bytes.size() > std::numeric_limits<uint32_t>::max() - text.size()) return;
+void TSkkDictionary::load(std::string bytes) {
+  // Offsets are 32-bit; the input and its copied pieces together stay below twice its size.
+  if (bytes.size() > (std::numeric_limits<uint32_t>::max() - text.size()) / 2) return;
+  const size_t base = text.size();
+  if (text.empty()) {
+    text = std::move(bytes);
+  } else {
+    text += bytes;
+    std::string().swap(bytes);
+  }
+  const std::string_view input(text.data() + base, text.size() - base);
+  const size_t n = input.size();
 
-  // Pass 1: the byte-level reader. Keys are stored once per line at their first space, each
-  // candidate at the "/" that ends it; both go to the end of `text`.
-  struct Found {
-    uint32_t key;  // index into lineKeys
-    Span candidate;
-  };
+  // The byte-level reader. Each line's key is recorded at its first space, each candidate at
+  // the "/" that ends it; pieces that are not spans of the input go to `extra`, which is
+  // appended to `text` at the end.
+  std::string extra;
   std::vector<Span> lineKeys;
-  std::vector<Found> found;
-  auto store = [this](const std::string& buffer) {
-    Span span{static_cast<uint32_t>(text.size()), static_cast<uint32_t>(buffer.size())};
-    text += buffer;
+  std::vector<Span> found;
+  std::vector<uint32_t> foundKeys;  // index into lineKeys, per found candidate
+  auto spanOf = [&](const Piece& piece) {
+    if (!piece.isCopy()) return Span{uint32_t(base + piece.begin()), uint32_t(piece.size())};
+    Span span{uint32_t(base + n + extra.size()), uint32_t(piece.size())};
+    extra += piece.copied_text();
     return span;
   };
 
-  text.reserve(text.size() + bytes.size());
-  TextBytes in(bytes);
-  std::string key;
-  std::string candidate;
+  Piece key;
+  Piece candidate;
   bool targetIsKey = true;
-  bool keyStored = false;  // the key buffer's text is in lineKeys.back()
+  bool keyRecorded = false;  // lineKeys.back() holds the key buffer's text
+  size_t i = 0;
+  // The next byte in text mode: CR LF is one LF. `translated` tells that it is not the input's.
+  auto next = [&](unsigned char& byte, bool& translated) {
+    if (i >= n) return false;
+    byte = static_cast<unsigned char>(input[i++]);
+    translated = byte == '\r' && i < n && input[i] == '\n';
+    if (translated) {
+      byte = '\n';
+      ++i;
+    }
+    return true;
+  };
+  auto append = [&](Piece& target, size_t at, unsigned char byte, bool translated) {
+    if (translated) {
+      target.put(input, static_cast<char>(byte));
+    } else {
+      target.take(input, at, 1);
+    }
+  };
+
   unsigned char byte;
+  bool translated;
   bool reading = true;
-  while (reading && in.get(byte)) {
-    std::string& target = targetIsKey ? key : candidate;
+  while (reading) {
+    const size_t at = i;
+    if (!next(byte, translated)) break;
+    Piece& target = targetIsKey ? key : candidate;
+    if (!translated && !isDelimiter(byte)) {
+      // A run of text bytes (whole two-byte characters included) is taken in one step; what
+      // needs care is left to the rules below.
+      size_t end = at;
+      while (end < n) {
+        unsigned char c = static_cast<unsigned char>(input[end]);
+        if (c >= 0x80) {
+          if (end + 1 >= n || input[end + 1] == '\r') break;
+          end += 2;
+        } else if (isDelimiter(c)) {
+          break;
+        } else {
+          ++end;
+        }
+      }
+      if (end > at) {
+        target.take(input, at, end - at);
+        i = end;
+        if (targetIsKey) keyRecorded = false;
+        continue;
+      }
+    }
     if (byte >= 0x80) {
       // A lead byte takes the next byte along, whatever it is.
-      target.push_back(static_cast<char>(byte));
-      if (in.get(byte)) target.push_back(static_cast<char>(byte));
-      if (targetIsKey) keyStored = false;
+      target.take(input, at, 1);
+      const size_t second = i;
+      if (next(byte, translated)) append(target, second, byte, translated);
+      if (targetIsKey) keyRecorded = false;
       continue;
     }
     switch (byte) {
@@ -115,17 +210,19 @@ void TSkkDictionary::load(std::string_view bytes) {
         targetIsKey = true;
         key.clear();
         candidate.clear();
-        keyStored = false;
+        keyRecorded = false;
         break;
       case '/':
-        if (!candidate.empty() && keyStored)
-          found.push_back({static_cast<uint32_t>(lineKeys.size() - 1), store(candidate)});
+        if (!candidate.empty() && keyRecorded) {
+          found.push_back(spanOf(candidate));
+          foundKeys.push_back(static_cast<uint32_t>(lineKeys.size() - 1));
+        }
         candidate.clear();
         break;
       case ' ':
-        if (!keyStored) {
-          lineKeys.push_back(store(key));
-          keyStored = true;
+        if (!keyRecorded) {
+          lineKeys.push_back(spanOf(key));
+          keyRecorded = true;
         }
         targetIsKey = false;
         break;
@@ -133,64 +230,68 @@ void TSkkDictionary::load(std::string_view bytes) {
         if (key.empty()) {
           // A comment: skip to the end of the line, leaving the buffers as they are. A NUL in
           // it ends the reading.
-          while (in.get(byte) && byte != '\n') {
-            if (byte == 0) {
-              reading = false;
-              break;
-            }
-          }
+          const char* rest = input.data() + i;
+          const void* lineEnd = std::memchr(rest, '\n', n - i);
+          size_t length = lineEnd ? static_cast<const char*>(lineEnd) - rest : n - i;
+          if (std::memchr(rest, '\0', length)) reading = false;
+          i += lineEnd ? length + 1 : length;
           break;
         }
         [[fallthrough]];
       default:
-        target.push_back(static_cast<char>(byte));
-        if (targetIsKey) keyStored = false;
+        append(target, at, byte, translated);
+        if (targetIsKey) keyRecorded = false;
         break;
     }
   }
-  if (found.empty()) return;
+  text += extra;
+  if (!found.empty()) rebuildIndex(lineKeys, found, foundKeys);
+}
 
-  // Pass 2: merge with what is loaded already. Old keys come first in `all`, so their
-  // candidates keep their place before the new ones of the same key.
-  const uint32_t oldCount = static_cast<uint32_t>(keys.size());
-  std::vector<Span> all(keys);
-  all.insert(all.end(), lineKeys.begin(), lineKeys.end());
-  std::vector<uint32_t> order(all.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(),
-            [&](uint32_t a, uint32_t b) { return view(all[a]) < view(all[b]); });
+// Merges the new lines into the index: old candidates of a key stay before the new ones.
+void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, const std::vector<Span>& found,
+                                  const std::vector<uint32_t>& foundKeys) {
+  const size_t oldKeys = keys.size();
+  size_t capacity = 16;
+  while (capacity < 2 * (oldKeys + lineKeys.size())) capacity *= 2;
+  slots.assign(capacity, 0);
+  const size_t mask = capacity - 1;
+  auto idOf = [&](Span key) {
+    std::string_view bytes = view(key);
+    for (size_t slot = hashOf(bytes) & mask;; slot = (slot + 1) & mask) {
+      uint32_t entry = slots[slot];
+      if (entry == 0) {
+        keys.push_back(key);
+        slots[slot] = static_cast<uint32_t>(keys.size());
+        return static_cast<uint32_t>(keys.size() - 1);
+      }
+      if (view(keys[entry - 1]) == bytes) return entry - 1;
+    }
+  };
+  std::vector<Span> known;
+  known.swap(keys);
+  for (Span key : known) idOf(key);  // unique, so ids stay 0..oldKeys-1
+  std::vector<uint32_t> lineIds(lineKeys.size());
+  for (size_t line = 0; line < lineKeys.size(); ++line) lineIds[line] = idOf(lineKeys[line]);
 
-  std::vector<uint32_t> unique(all.size());  // index in `all` -> index of its merged key
-  std::vector<Span> mergedKeys;
-  for (uint32_t i = 0; i < order.size(); ++i) {
-    if (i == 0 || view(all[order[i]]) != view(all[order[i - 1]]))
-      mergedKeys.push_back(all[order[i]]);
-    unique[order[i]] = static_cast<uint32_t>(mergedKeys.size() - 1);
+  std::vector<uint32_t> counts(keys.size(), 0);
+  for (size_t k = 0; k < oldKeys; ++k) counts[k] = firsts[k + 1] - firsts[k];
+  for (uint32_t line : foundKeys) ++counts[lineIds[line]];
+
+  std::vector<uint32_t> newFirsts(keys.size() + 1, 0);
+  withCandidates = 0;
+  for (size_t k = 0; k < keys.size(); ++k) {
+    newFirsts[k + 1] = newFirsts[k] + counts[k];
+    if (counts[k] > 0) ++withCandidates;
   }
+  std::vector<uint32_t> slotOf(newFirsts.begin(), newFirsts.end() - 1);
+  std::vector<Span> merged(newFirsts.back());
+  for (size_t k = 0; k < oldKeys; ++k)
+    for (uint32_t c = firsts[k]; c < firsts[k + 1]; ++c) merged[slotOf[k]++] = candidates[c];
+  for (size_t f = 0; f < found.size(); ++f) merged[slotOf[lineIds[foundKeys[f]]]++] = found[f];
 
-  std::vector<uint32_t> counts(mergedKeys.size() + 1, 0);
-  for (uint32_t i = 0; i < oldCount; ++i) counts[unique[i]] += firsts[i + 1] - firsts[i];
-  for (const Found& f : found) ++counts[unique[oldCount + f.key]];
-
-  // Keys without candidates are left out: they answer like unknown ones.
-  std::vector<Span> newKeys;
-  std::vector<uint32_t> newFirsts{0};
-  std::vector<uint32_t> slot(mergedKeys.size());  // next free candidate slot per merged key
-  for (uint32_t u = 0; u < mergedKeys.size(); ++u) {
-    if (counts[u] == 0) continue;
-    slot[u] = newFirsts.back();
-    newKeys.push_back(mergedKeys[u]);
-    newFirsts.push_back(newFirsts.back() + counts[u]);
-  }
-  std::vector<Span> newCandidates(newFirsts.back());
-  for (uint32_t i = 0; i < oldCount; ++i)
-    for (uint32_t c = firsts[i]; c < firsts[i + 1]; ++c)
-      newCandidates[slot[unique[i]]++] = candidates[c];
-  for (const Found& f : found) newCandidates[slot[unique[oldCount + f.key]]++] = f.candidate;
-
-  keys = std::move(newKeys);
   firsts = std::move(newFirsts);
-  candidates = std::move(newCandidates);
+  candidates = std::move(merged);
 }
 
 }  // namespace Tsumiki

@@ -15,8 +15,8 @@ namespace Tsumiki {
 // same reading, also from several files, merge in reading order with duplicates kept. A file
 // that cannot be opened adds nothing and is not reported. Read-only once loaded.
 //
-// The table keeps every key and candidate in one text block with a sorted index of spans,
-// so a large dictionary costs little more memory than its file.
+// The file's bytes are kept as they are and indexed by spans (a hash of readings to runs of
+// candidates), so a large dictionary costs little more memory than its file.
 class TSkkDictionary : public TBaseDictionary {
  public:
   TSkkDictionary();
@@ -27,13 +27,13 @@ class TSkkDictionary : public TBaseDictionary {
   std::vector<std::string> search(std::string reading) override;
 
   // Adds the entries of dictionary text (the bytes of a file, CR LF accepted).
-  void load(std::string_view bytes);
+  void load(std::string bytes);
   void load(std::istream& in);
   // False when the file cannot be read; the table is then unchanged.
   bool loadFile(const std::string& path);
 
   // Readings that have at least one candidate, and all candidates stored.
-  size_t readingCount() const { return keys.size(); }
+  size_t readingCount() const { return withCandidates; }
   size_t candidateCount() const { return candidates.size(); }
 
  private:
@@ -42,14 +42,19 @@ class TSkkDictionary : public TBaseDictionary {
     uint32_t length;
   };
   std::string_view view(Span span) const {
-    return std::string_view(text).substr(span.offset, span.length);
+    return std::string_view(text.data() + span.offset, span.length);
   }
+  // The index of `reading` in `keys`, or -1.
   long find(std::string_view reading) const;
+  void rebuildIndex(const std::vector<Span>& lineKeys, const std::vector<Span>& found,
+                    const std::vector<uint32_t>& foundKeys);
 
-  std::string text;              // every key and candidate, back to back
-  std::vector<Span> keys;        // sorted byte-wise (unsigned), unique
+  std::string text;              // the files read, then the few pieces not found as such
+  std::vector<Span> keys;        // unique readings
   std::vector<uint32_t> firsts;  // candidates of keys[i]: [firsts[i], firsts[i + 1])
   std::vector<Span> candidates;  // grouped by key, in reading order
+  std::vector<uint32_t> slots;   // open-addressing hash: key index + 1, 0 when free
+  size_t withCandidates = 0;
 };
 
 }  // namespace Tsumiki

@@ -6,7 +6,8 @@
 
 namespace Tsumiki {
 
-// ASCII letters lower-cased byte by byte (C locale); other bytes, Shift_JIS included, unchanged.
+// ASCII letters lower-cased byte by byte (C locale). A Shift_JIS trail byte in 'A'..'Z' is
+// lowered too, so use the result for comparing and keep the original where the text matters.
 std::string toLowerAscii(std::string text);
 
 // Reads an integer the way formatted input does in hexadecimal base: leading blanks skipped,

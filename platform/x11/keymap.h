@@ -25,6 +25,10 @@ class Keymap {
   std::vector<KeyCode> keycodesForVk(int vk) const;
   // Keycodes with no keysym at all, ascending.
   const std::vector<KeyCode>& spareKeycodes() const { return spare; }
+  // The keysym of the keycode's first column (NoSymbol for none).
+  KeySym unshiftedKeysym(int keycode) const {
+    return keycode >= 0 && keycode < 256 ? unshiftedOf[keycode] : NoSymbol;
+  }
   int minKeycode() const { return minCode; }
   int maxKeycode() const { return maxCode; }
 

@@ -1,12 +1,12 @@
 // The candidate-word item: candidates per token, selection codes, rebuilds and learning.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <boost/make_shared.hpp>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "conversion/appropriate_word.h"
 #include "conversion/learning_dictionary.h"
@@ -17,6 +17,7 @@ namespace Tsumiki {
 namespace {
 
 using testing::sj;
+using testing::tableDictionary;
 using testing::TableDictionary;
 using testing::u8;
 
@@ -43,8 +44,7 @@ struct TextCase {
 
 TEST(CandidateWords, WordTextCountsCandidatesFromTheNewestToken) {
   TAppropriateWord word;
-  word.addChild(boost::make_shared<TableDictionary>(TableDictionary(
-      {{"かんじ", {"漢字", "幹事"}}, {"かん", {"缶"}}, {"か", {"蚊"}}})));
+  word.addChild(tableDictionary({{"かんじ", {"漢字", "幹事"}}, {"かん", {"缶"}}, {"か", {"蚊"}}}));
   type(word, {"か", "ん", "じ"});
   const TextCase cases[] = {
       {0, "漢字"},   {1, "幹事"}, {2, "缶じ"},  // a prefix's candidate keeps the kana after it
@@ -61,7 +61,7 @@ TEST(CandidateWords, WordTextCountsCandidatesFromTheNewestToken) {
 
 TEST(CandidateWords, IndexFallsToTheLongestPrefixWithCandidates) {
   TAppropriateWord word;
-  word.addChild(boost::make_shared<TableDictionary>(TableDictionary({{"はし", {"橋", "箸"}}})));
+  word.addChild(tableDictionary({{"はし", {"橋", "箸"}}}));
   type(word, {"は", "し", "を"});
   EXPECT_EQ(u8(word.wordText(0)), "橋を");
   EXPECT_EQ(u8(word.wordText(1)), "箸を");
@@ -106,12 +106,33 @@ TEST(CandidateWords, SameOutputTextIsOfferedOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TAppropriateWord word;
-    word.addChild(boost::make_shared<TableDictionary>(TableDictionary(c.first)));
-    word.addChild(boost::make_shared<TableDictionary>(TableDictionary(c.second)));
+    word.addChild(tableDictionary(c.first));
+    word.addChild(tableDictionary(c.second));
     type(word, c.tokens);
     std::vector<std::string> offered;
     for (int i = 0; !word.wordText(i).empty(); ++i) offered.push_back(u8(word.wordText(i)));
     EXPECT_EQ(offered, c.offered);
+  }
+}
+
+TEST(CandidateWords, LongCandidateListsAreDeduplicatedToo) {
+  // Common readings give hundreds of candidates; repeats must go at any length.
+  std::vector<std::string> first, second, expected;
+  for (int i = 0; i < 200; ++i) first.push_back("w" + std::to_string(i));
+  first.push_back("w17");  // a repeat late in one list
+  for (int i = 199; i >= 0; i -= 3) second.push_back("w" + std::to_string(i));
+  second.push_back("x");
+  expected.assign(first.begin(), first.end() - 1);
+  expected.push_back("x");
+  TAppropriateWord word;
+  word.addChild(tableDictionary({{"か", first}}));
+  word.addChild(tableDictionary({{"か", second}}));
+  for (int round = 0; round < 2; ++round) {  // the second round reuses what the first left
+    word.clear();
+    word.addToken(sj("か"));
+    std::vector<std::string> offered;
+    for (int i = 0; !word.wordText(i).empty(); ++i) offered.push_back(word.wordText(i));
+    EXPECT_EQ(offered, expected);
   }
 }
 
@@ -131,7 +152,7 @@ TEST(CandidateWords, ModifyTokensRebuildsFromTheRemainingTokens) {
       {{"か"}, -3, "", 0, "", 0},
       {{"か"}, -4, "", 0, "", 0},
       {{"か", "はか"}, -1, "かばが", 2, "かばが", 2},  // every character of the newest token
-      {{"か", "な"}, -1, "かな", 2, "かな", 2},    // nothing convertible: searched again all the same
+      {{"か", "な"}, -1, "かな", 2, "かな", 2},  // nothing convertible: searched again all the same
       {{"は"}, -2, "ぱ", 1, "", 1},
       {{"か"}, -2, "か", 1, "か", 1},
       {{"う"}, -1, "ヴ", 1, "", 1},
@@ -140,8 +161,7 @@ TEST(CandidateWords, ModifyTokensRebuildsFromTheRemainingTokens) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.tokens.back() << " code " << c.code);
-    auto dictionary = boost::make_shared<TableDictionary>(
-        TableDictionary({{"か", {"か"}}, {"かな", {"かな"}}, {"な", {"菜"}}}));
+    auto dictionary = tableDictionary({{"か", {"か"}}, {"かな", {"かな"}}, {"な", {"菜"}}});
     TAppropriateWord word;
     word.addChild(dictionary);
     type(word, c.tokens);
@@ -166,7 +186,9 @@ TEST(CandidateWords, SelectionIsResetByEveryTokenChangeOnly) {
   word.select(TAppropriateWord::kKatakana);
   word.addToken(sj("な"));
   EXPECT_EQ(word.selectionIndex(), TAppropriateWord::kNothing);
-  EXPECT_EQ(u8(word.wordText(TAppropriateWord::kKatakana)), "カナ");  // computed for the new headword
+  EXPECT_EQ(word.wordText(TAppropriateWord::kNothing), "");  // no stale selection survives
+  // Computed again for the new headword.
+  EXPECT_EQ(u8(word.wordText(TAppropriateWord::kKatakana)), "カナ");
 }
 
 TEST(CandidateWords, EmptyTokenCountsButLeavesNoHeadword) {
@@ -215,8 +237,8 @@ TEST(CandidateWords, LearnStoresTheStemAndEveryLongerReading) {
     SCOPED_TRACE(c.name);
     auto learning = boost::make_shared<TLearningDictionary>();
     TAppropriateWord word;
-    word.addChild(boost::make_shared<TableDictionary>(TableDictionary(
-        {{"はしる", {"走る"}}, {"かんじ", {"漢字"}}, {"へんかん", {"変換"}}})));
+    word.addChild(
+        tableDictionary({{"はしる", {"走る"}}, {"かんじ", {"漢字"}}, {"へんかん", {"変換"}}}));
     word.addChild(learning);
     for (const auto& choice : c.choices) {
       word.clear();
@@ -234,7 +256,7 @@ TEST(CandidateWords, LearntWordsComeFirstNextTime) {
   auto learning = boost::make_shared<TLearningDictionary>();
   TAppropriateWord word;
   word.addChild(learning);
-  word.addChild(boost::make_shared<TableDictionary>(TableDictionary({{"かんじ", {"漢字", "幹事"}}})));
+  word.addChild(tableDictionary({{"かんじ", {"漢字", "幹事"}}}));
   type(word, {"か", "ん", "じ"});
   word.learn(1);
   word.clear();
@@ -278,7 +300,7 @@ TEST(CandidateWords, HolderLookupRules) {
       {{"a", "b"}, "b", 1},
       {{"a", "b"}, "c", -1},
       {{"a", "b"}, "", -1},
-      {{nullptr, "b"}, "", 0},  // no id: registered under the empty id
+      {{nullptr, "b"}, "", 0},    // no id: registered under the empty id
       {{"a", "a", "b"}, "a", 0},  // the first item of an id stays
       {{"a", "a", "b"}, "b", 2},
   };
@@ -308,7 +330,7 @@ TEST(CandidateWords, SpareCompositionOffersNothingAndForwardsToTheFirstItem) {
   first->setAttribute("id", "a");
   second->setAttribute("id", "b");
   auto learning = boost::make_shared<TLearningDictionary>();
-  first->addChild(boost::make_shared<TableDictionary>(TableDictionary({{"かな", {"仮名"}}})));
+  first->addChild(tableDictionary({{"かな", {"仮名"}}}));
   first->addChild(learning);
   holder->addChild(first);
   holder->addChild(second);

@@ -1,10 +1,17 @@
 // Shared helpers of the composition tests: Shift_JIS literals and a dictionary made of a table.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "config/element_registry.h"
+#include "conversion/appropriate_word.h"
 #include "conversion/base_dictionary.h"
 #include "conversion/cp932.h"
 
@@ -13,6 +20,17 @@ namespace Tsumiki::testing {
 // Tests are written in UTF-8; the engine speaks Shift_JIS.
 inline std::string sj(const std::string& utf8) { return utf8ToCp932(utf8).value(); }
 inline std::string u8(const std::string& sjis) { return cp932ToUtf8Escaped(sjis); }
+
+// The item the configuration reader would make for element `name`.
+inline boost::shared_ptr<TItem> makeElement(const char* name) {
+  for (std::size_t i = 0; i < elementEntryCount(); ++i) {
+    if (std::strcmp(elementEntries()[i].name, name) == 0) {
+      return boost::shared_ptr<TItem>(elementEntries()[i].create());
+    }
+  }
+  ADD_FAILURE() << "no element " << name;
+  return boost::make_shared<TAppropriateWord>();
+}
 
 // Answers readings from a fixed table (UTF-8 in the test, Shift_JIS inside) and counts searches.
 class TableDictionary : public TBaseDictionary {
@@ -33,5 +51,10 @@ class TableDictionary : public TBaseDictionary {
  private:
   std::map<std::string, std::vector<std::string>> entries;
 };
+
+inline boost::shared_ptr<TableDictionary> tableDictionary(
+    const std::map<std::string, std::vector<std::string>>& utf8Entries) {
+  return boost::make_shared<TableDictionary>(utf8Entries);
+}
 
 }  // namespace Tsumiki::testing

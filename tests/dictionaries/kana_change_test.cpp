@@ -45,9 +45,15 @@ TEST_P(KanaConversionTest, ConvertsEachCharacter) {
   std::string in = sj(c.in);
   std::string out;
   switch (c.conversion) {
-    case Katakana: out = kana.ToKatakana(in); break;
-    case Dakuon: out = kana.ToDakuon(in); break;
-    case HanDakuon: out = kana.ToHanDakuon(in); break;
+    case Katakana:
+      out = kana.ToKatakana(in);
+      break;
+    case Dakuon:
+      out = kana.ToDakuon(in);
+      break;
+    case HanDakuon:
+      out = kana.ToHanDakuon(in);
+      break;
   }
   EXPECT_EQ(cp932ToUtf8Escaped(out), c.out);
   EXPECT_EQ(in, sj(c.in)) << "the argument must stay as it was";
@@ -55,26 +61,28 @@ TEST_P(KanaConversionTest, ConvertsEachCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KanaConversionTest,
-    ::testing::Values(ConversionCase{Katakana, "きょうは", "キョウハ"},
-                      // only hiragana change in mixed text
-                      ConversionCase{Katakana, "カナ漢字12abあ ん", "カナ漢字12abア ン"},
-                      ConversionCase{Katakana, "ゎゐゑをヴ", "ヮヰヱヲヴ"},
-                      ConversionCase{Dakuon, "か", "が"}, ConversionCase{Dakuon, "う", "ヴ"},
-                      ConversionCase{Dakuon, "がカあ", "がカあ"},
-                      ConversionCase{Dakuon, "はか", "ばが"},
-                      ConversionCase{Dakuon, "とちつ", "どぢづ"},
-                      ConversionCase{HanDakuon, "ほ", "ぽ"},
-                      ConversionCase{HanDakuon, "はひふへほか", "ぱぴぷぺぽか"},
-                      ConversionCase{Katakana, "", ""}, ConversionCase{Dakuon, "", ""},
-                      ConversionCase{HanDakuon, "", ""},
-                      ConversionCase{Dakuon, "plain ASCII ~/\\;", "plain ASCII ~/\\;"}));
+    ::testing::Values(
+        ConversionCase{Katakana, "きょうは", "キョウハ"},
+        // only hiragana change in mixed text
+        ConversionCase{Katakana, "カナ漢字12abあ ん", "カナ漢字12abア ン"},
+        ConversionCase{Katakana, "ゎゐゑをヴ", "ヮヰヱヲヴ"}, ConversionCase{Dakuon, "か", "が"},
+        ConversionCase{Dakuon, "う", "ヴ"}, ConversionCase{Dakuon, "がカあ", "がカあ"},
+        ConversionCase{Dakuon, "はか", "ばが"}, ConversionCase{Dakuon, "とちつ", "どぢづ"},
+        ConversionCase{HanDakuon, "ほ", "ぽ"},
+        ConversionCase{HanDakuon, "はひふへほか", "ぱぴぷぺぽか"}, ConversionCase{Katakana, "", ""},
+        ConversionCase{Dakuon, "", ""}, ConversionCase{HanDakuon, "", ""},
+        ConversionCase{Dakuon, "plain ASCII ~/\\;", "plain ASCII ~/\\;"}));
 
 TEST(KanaChangeTest, LoneLeadByteAtTheEndIsDropped) {
   const TKanaChange& kana = *kanaChange();
   EXPECT_EQ(kana.ToKatakana(sj("か") + "\x82"), sj("カ"));
   EXPECT_EQ(kana.ToDakuon("a\x82"), "a");
   // Half-width katakana bytes count as lead bytes too, swallowing what follows.
-  EXPECT_EQ(kana.ToHanDakuon("\xb1" "a" "b"), "\xb1" "ab");
+  EXPECT_EQ(kana.ToHanDakuon("\xb1"
+                             "a"
+                             "b"),
+            "\xb1"
+            "ab");
   EXPECT_EQ(kana.ToHanDakuon("b\xb1"), "b");
 }
 
@@ -85,9 +93,11 @@ TEST(SjisCharSeparatorTest, SplitsByLeadBytes) {
   } cases[] = {
       {"", {}},
       {"ab", {"a", "b"}},
-      {"\x95\x5c/", {"\x95\x5c", "/"}},          // 表: the trail byte is a backslash
-      {"\x82\xa0" "a\xb1\x82", {"\x82\xa0", "a", "\xb1\x82"}},
-      {"a\x82", {"a"}},                          // lone lead byte at the end
+      {"\x95\x5c/", {"\x95\x5c", "/"}},  // 表: the trail byte is a backslash
+      {"\x82\xa0"
+       "a\xb1\x82",
+       {"\x82\xa0", "a", "\xb1\x82"}},
+      {"a\x82", {"a"}},  // lone lead byte at the end
       {"\x80\n\xff\xff", {"\x80\n", "\xff\xff"}},
   };
   for (const Case& c : cases) {

@@ -16,7 +16,7 @@ inline std::string sj(const std::string& utf8) {
   return converted.value_or(std::string());
 }
 
-inline std::vector<std::string> sj(const std::vector<std::string>& utf8) {
+inline std::vector<std::string> sjList(const std::vector<std::string>& utf8) {
   std::vector<std::string> out;
   for (const auto& text : utf8) out.push_back(sj(text));
   return out;

@@ -1,7 +1,9 @@
 /* A GTK3 window with one text field that logs, one line each on standard output:
- * "ready", "focus", "preedit TEXT" whenever the input method's composition changes, and
- * "commit TEXT" for text inserted into the field. The IME tests drive it from outside. */
+ * "ready WINDOW" (the X id of its top-level window), "focus", "preedit TEXT" whenever the input
+ * method's composition changes, and "commit TEXT" for text inserted into the field. The IME tests
+ * drive it from outside. */
 #include <gdk/gdk.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
 
@@ -38,8 +40,11 @@ static gboolean on_focus_in(GtkWidget* widget, GdkEvent* event, gpointer data) {
 static gboolean on_map(GtkWidget* window, GdkEvent* event, gpointer data) {
   (void)event;
   (void)data;
-  gdk_window_focus(gtk_widget_get_window(window), GDK_CURRENT_TIME);
-  emit("ready", NULL);
+  GdkWindow* gdkWindow = gtk_widget_get_window(window);
+  gdk_window_focus(gdkWindow, GDK_CURRENT_TIME);
+  char id[32];
+  snprintf(id, sizeof id, "0x%lx", (unsigned long)gdk_x11_window_get_xid(gdkWindow));
+  emit("ready", id);
   return FALSE;
 }
 

@@ -102,6 +102,7 @@ class ReceiverClient {
 
  private:
   void run();
+  void stopThread();
 
   Display* display = nullptr;
   Window win = 0;

@@ -1,0 +1,15 @@
+// The frame's native side. Key entry: Keywarden's key message reaches the frame's X window as
+// a ClientMessage, which a GDK filter on that window takes before GTK sees it.
+#pragma once
+
+class TsumikiFrame;
+
+// Realizes the never-shown frame so that it has an X window, and answers that window's id.
+unsigned long frameWindowId(TsumikiFrame* frame);
+// Key messages for the frame's window go to frame->handleKeyMessage; every other event goes
+// on to GTK. Remove the filter before the frame's window goes.
+void installKeyMessageFilter(TsumikiFrame* frame);
+void removeKeyMessageFilter(TsumikiFrame* frame);
+// Showing the status window must not take the keyboard focus from the application the user
+// types into.
+void keepFocusWhenShown(TsumikiFrame* frame);

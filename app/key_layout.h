@@ -1,0 +1,17 @@
+// The keyboard picture of the status window: where each key label stands.
+#pragma once
+
+#include <cstddef>
+
+struct KeyLabelPlace {
+  int code;  // virtual-key code whose guide word the label shows
+  int x;
+  int y;
+  int width;
+};
+
+constexpr int kKeyLabelHeight = 12;
+
+// The 44 labels row by row, left to right; the frame creates them in exactly this order.
+const KeyLabelPlace* keyLabelPlaces();
+std::size_t keyLabelCount();

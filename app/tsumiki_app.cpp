@@ -1,0 +1,152 @@
+#include "app/tsumiki_app.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+
+#include "app/app_desktop.h"
+#include "app/configuration_search.h"
+#include "app/hook_libraries.h"
+#include "app/frame_native.h"
+#include "app/orderly_exit.h"
+#include "app/sjis_text.h"
+#include "app/tsumiki_frame.h"
+#include "conversion/cp932.h"
+#include "conversion/label_translation.h"
+#include "conversion/program_directory.h"
+#include "platform/x11/x11_desktop.h"
+
+namespace {
+
+constexpr long kFrameStyle = wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX |
+                             wxSYSTEM_MENU;
+
+// Guide texts of the item model ("Clear", "BS") through the catalog, Shift_JIS both ways.
+std::string translateSjis(const std::string& text) {
+  std::optional<std::string> translated = wxToSjis(wxGetTranslation(sjisToWx(text)));
+  return translated ? *translated : text;
+}
+
+}  // namespace
+
+TsumikiApp::TsumikiApp() = default;
+TsumikiApp::~TsumikiApp() = default;
+
+bool TsumikiApp::OnInit() {
+  // The program directory is the running executable's, for catalogs and "href" alike: a bare
+  // program name on the command line must not turn it into "/".
+  const wxString programDirectory = wxString::FromUTF8(Tsumiki::programDirectory());
+  {
+    // A language the system has no locale for must not end in a pop-up before anything runs.
+    wxLogNull quiet;
+    locale = std::make_unique<wxLocale>(wxLANGUAGE_DEFAULT);
+  }
+  wxLocale::AddCatalogLookupPathPrefix(programDirectory);
+  locale->AddCatalog("Tsumiki");
+  Tsumiki::setLabelTranslator(translateSjis);
+
+  hookInstalled = false;
+  mainFrame = new TsumikiFrame(nullptr, wxID_ANY, utf8("つみきふで"), wxDefaultPosition,
+                               wxSize(645, 125), kFrameStyle, "frame");
+  SetTopWindow(mainFrame);
+  keepFocusWhenShown(mainFrame);
+
+  try {
+    desktop = std::make_unique<AppDesktop>(
+        std::make_unique<Tsumiki::X11Desktop>(),
+        [this](Tsumiki::FrameRequest request) { onFrameRequest(static_cast<int>(request)); });
+  } catch (const std::exception& error) {
+    reportStartupError(wxString::FromUTF8(error.what()));
+    return false;
+  }
+  Tsumiki::setCurrentDesktop(desktop.get());
+  installExitSignals([this] { requestExit(); });
+
+  const unsigned long window = frameWindowId(mainFrame);
+  installKeyMessageFilter(mainFrame);
+  if (!HookLibraries::installKeyHook(window)) return false;
+  hookInstalled = true;
+  if (!HookLibraries::installInputPilot(window)) {
+    uninstallHooks();
+    return false;
+  }
+  pilotInstalled = true;
+  // After the hooks: their connections share the handler, and any of them may notice first.
+  installDisplayLossHandler([this] {
+    Tsumiki::setCurrentDesktop(nullptr);
+    if (mainFrame) mainFrame->releaseHolderAfterDisplayLoss();
+    if (pilotInstalled) HookLibraries::uninstallInputPilot();
+  });
+
+  const std::string path = findConfiguration(configurationCandidates(
+      std::string(wxGetHomeDir().utf8_str()), std::string(programDirectory.utf8_str())));
+  if (path.empty()) {
+    wxMessageBox("Error! No Configuration File!!!", "Error", wxOK | wxICON_ERROR, mainFrame);
+    uninstallHooks();
+    return false;
+  }
+  const std::string error = mainFrame->loadConfiguration(path);
+  if (!error.empty()) {
+    reportStartupError(wxString::FromUTF8(Tsumiki::cp932ToUtf8Escaped(error)));
+    uninstallHooks();
+    return false;
+  }
+  mainFrame->Hide();
+  if (exitRequested) {
+    uninstallHooks();
+    return false;
+  }
+  running = true;
+  return true;
+}
+
+int TsumikiApp::OnExit() {
+  uninstallHooks();
+  Tsumiki::setCurrentDesktop(nullptr);
+  Tsumiki::setLabelTranslator({});
+  return 0;
+}
+
+void TsumikiApp::uninstallHooks() {
+  if (hookInstalled) HookLibraries::uninstallKeyHook();
+  hookInstalled = false;
+  if (pilotInstalled) HookLibraries::uninstallInputPilot();
+  pilotInstalled = false;
+}
+
+void TsumikiApp::reportStartupError(const wxString& message) {
+  std::fprintf(stderr, "tsumikifude: %s\n", static_cast<const char*>(message.utf8_str()));
+  std::fflush(stderr);
+  wxMessageBox(message, "Error", wxOK | wxICON_ERROR, mainFrame);
+}
+
+void TsumikiApp::requestExit() {
+  // The same path as "E&xit": the frame closes, the tree is released and saved, the loop ends.
+  if (running && mainFrame) {
+    running = false;
+    mainFrame->Close(true);
+    // Called from a GLib source outside wx's own dispatch: the frame is deleted when idle.
+    wxWakeUpIdle();
+  } else {
+    exitRequested = true;
+  }
+}
+
+void TsumikiApp::onFrameRequest(int request) {
+  wxWindow* top = GetTopWindow();
+  if (!top) return;
+  switch (static_cast<Tsumiki::FrameRequest>(request)) {
+    case Tsumiki::FrameRequest::Show:
+      top->Show(true);
+      break;
+    case Tsumiki::FrameRequest::Hide:
+      top->Show(false);
+      break;
+    case Tsumiki::FrameRequest::Regist:
+      if (TsumikiFrame* frame = dynamic_cast<TsumikiFrame*>(top)) frame->openRegistWordFrame();
+      break;
+  }
+}

@@ -1,0 +1,40 @@
+// The application object: start-up, configuration discovery and shutdown of the resident tool.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/intl.h>
+
+#include <memory>
+#include <string>
+
+class TsumikiFrame;
+class AppDesktop;
+
+class TsumikiApp : public wxApp {
+ public:
+  TsumikiApp();
+  ~TsumikiApp() override;
+  // Creates the hidden status window, installs Keywarden then InputPilot, finds and reads the
+  // configuration. Any failure removes what was installed and ends the process.
+  bool OnInit() override;
+  // Removes both hooks (the frame and with it the tree are gone by now).
+  int OnExit() override;
+
+  TsumikiFrame* frame() const { return mainFrame; }
+
+ private:
+  // One line on standard error and in a message box owned by the hidden frame.
+  void reportStartupError(const wxString& message);
+  void uninstallHooks();
+  void requestExit();
+  void onFrameRequest(int request);
+
+  bool hookInstalled = false;
+  bool pilotInstalled = false;
+  bool running = false;
+  bool exitRequested = false;
+  std::unique_ptr<wxLocale> locale;
+  std::unique_ptr<AppDesktop> desktop;
+  TsumikiFrame* mainFrame = nullptr;
+};
+

@@ -1,0 +1,197 @@
+#include "app/tsumiki_frame.h"
+
+#include <wx/intl.h>
+#include <wx/settings.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "app/key_layout.h"
+#include "app/frame_native.h"
+#include "app/sjis_text.h"
+#include "app/tsumiki_about_frame.h"
+#include "app/tsumiki_icon.h"
+#include "app/tsumiki_regist_word_frame.h"
+#include "app/tsumiki_task_bar_icon.h"
+#include "app/tsumiki_text.h"
+#include "config/configuration_loader.h"
+#include "conversion/appropriate_word.h"
+
+namespace {
+
+constexpr long kChildWindowStyle = wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX |
+                                   wxSYSTEM_MENU;
+
+}  // namespace
+
+wxMutex& keyEventLock() {
+  static wxMutex lock(wxMUTEX_RECURSIVE);
+  return lock;
+}
+
+wxBEGIN_EVENT_TABLE(TsumikiFrame, wxFrame)
+    EVT_MENU(TsumikiFrame::ExitId, TsumikiFrame::OnExit)
+    EVT_MENU(TsumikiFrame::AboutId, TsumikiFrame::OnAbout)
+    EVT_MENU(TsumikiFrame::RegistId, TsumikiFrame::OnRegist)
+    EVT_LEFT_DOWN(TsumikiFrame::OnLeftDown)
+    EVT_RIGHT_DOWN(TsumikiFrame::OnRightDown)
+    EVT_SYS_COLOUR_CHANGED(TsumikiFrame::OnSysColourChanged)
+wxEND_EVENT_TABLE()
+
+TsumikiFrame::TsumikiFrame(wxWindow* parent, wxWindowID id, const wxString& title,
+                           const wxPoint& pos, const wxSize& size, long style,
+                           const wxString& name)
+    : wxFrame(parent, id, title, pos, size, style, name) {
+  SetIcon(tsumikiIcon());
+  taskBarIcon = new TsumikiTaskBarIcon;
+  taskBarIcon->SetIcon(tsumikiIcon(), "Tsumiki Fude");
+  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+
+  popupMenu = new wxMenu;
+  popupMenu->Append(RegistId, "&Regist Word");
+  popupMenu->AppendSeparator();
+  popupMenu->Append(AboutId, "&About");
+  popupMenu->AppendSeparator();
+  popupMenu->Append(ExitId, "E&xit");
+
+  // Rows are 15 pixels apart: a small font keeps a guide word inside its 12-pixel label.
+  wxFont keyFont = GetFont();
+  keyFont.SetPixelSize(wxSize(0, 10));
+  for (std::size_t i = 0; i < keyLabelCount(); ++i) {
+    const KeyLabelPlace& place = keyLabelPlaces()[i];
+    TsumikiText* label = new TsumikiText(this, place.code, wxPoint(place.x, place.y),
+                                         wxSize(place.width, kKeyLabelHeight));
+    label->SetFont(keyFont);
+    forwardMouse(label);
+    keyLabels.push_back(label);
+  }
+
+  new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(525, 70), wxSize(110, 20), 0,
+                 wxDefaultValidator, "text");
+
+  auto valueLabel = [this](const char* text, int x, int y) {
+    wxStaticText* label =
+        new wxStaticText(this, wxID_ANY, _(text), wxPoint(x, y), wxDefaultSize, 0, "staticText");
+    forwardMouse(label);
+    return label;
+  };
+  codeLabel = valueLabel("Code", 20, 63);
+  statusLabel = valueLabel("Status", 81, 63);
+  globalValueLabel = valueLabel("GlobalValue", 142, 63);
+  keyTableLabel = valueLabel("KeyTable", 20, 78);
+  headwordLabel = valueLabel("Headword", 142, 78);
+}
+
+TsumikiFrame::~TsumikiFrame() {
+  if (taskBarIcon) {
+    taskBarIcon->RemoveIcon();
+    delete taskBarIcon;
+    taskBarIcon = nullptr;
+  }
+  removeKeyMessageFilter(this);
+  releaseHolder();
+  delete popupMenu;
+}
+
+void TsumikiFrame::releaseHolder() {
+  wxMutexLocker lock(keyEventLock());
+  if (holder) holder->releaseAllHeldKeys();
+  holder.reset();
+}
+
+void TsumikiFrame::releaseHolderAfterDisplayLoss() {
+  // The GUI thread may be stuck inside a key event on the dead connection: wait a little for
+  // the lock, then release the tree without it.
+  bool locked = false;
+  for (int i = 0; i < 100 && !locked; ++i) {
+    locked = keyEventLock().TryLock() == wxMUTEX_NO_ERROR;
+    if (!locked) wxMilliSleep(10);
+  }
+  holder.reset();
+  if (locked) keyEventLock().Unlock();
+}
+
+std::string TsumikiFrame::loadConfiguration(std::string path) {
+  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationFile(path);
+  if (!load.holder) return load.error;
+  wxMutexLocker lock(keyEventLock());
+  holder = load.holder;
+  return "";
+}
+
+void TsumikiFrame::handleKeyMessage(long wParam, long lParam) {
+  wxMutexLocker lock(keyEventLock());
+  if (!holder) return;
+  const int code = static_cast<int>(wParam & 0xFF);
+  const int kind = lParam != 0 ? Tsumiki::Up : Tsumiki::Down;
+  holder->handleKey(code, kind);
+  refreshDisplay(code, kind);
+}
+
+void TsumikiFrame::refreshDisplay(int code, int kind) {
+  wxMutexLocker lock(keyEventLock());
+  if (!holder) return;
+  keyTableLabel->SetLabelText(sjisToWx(holder->getCurrentTableId()));
+  boost::shared_ptr<Tsumiki::TAppropriateWord> word = holder->getAppropriateWord("").lock();
+  headwordLabel->SetLabelText(word ? sjisToWx(word->headword()) : wxString());
+  wxString values;
+  for (unsigned i = 0; i < holder->statusCount(); ++i) values += holder->getStatus(i) ? '1' : '0';
+  globalValueLabel->SetLabelText(values);
+  for (TsumikiText* label : keyLabels)
+    label->SetLabelText(sjisToWx(holder->getCurrentGuideWord(label->getCode(), Tsumiki::Down)));
+  codeLabel->SetLabelText(wxString::Format("0x%x", code));
+  statusLabel->SetLabelText(kind == Tsumiki::Up ? _("Up") : _("Down"));
+}
+
+void TsumikiFrame::storeLearningPair(std::string reading, std::string word) {
+  wxMutexLocker lock(keyEventLock());
+  if (!holder) return;
+  if (boost::shared_ptr<Tsumiki::TAppropriateWord> item = holder->getAppropriateWord("").lock())
+    item->storeLearning(reading, word);
+}
+
+void TsumikiFrame::openRegistWordFrame() {
+  TsumikiRegistWordFrame* window = new TsumikiRegistWordFrame(
+      this, wxID_ANY, "Regist Word", wxDefaultPosition, wxSize(400, 180), kChildWindowStyle);
+  std::string headword;
+  {
+    wxMutexLocker lock(keyEventLock());
+    if (holder) {
+      if (boost::shared_ptr<Tsumiki::TAppropriateWord> item = holder->getAppropriateWord("").lock())
+        headword = item->headword();
+    }
+  }
+  window->setTexts(headword);
+  const wxPoint position = GetPosition();
+  window->Move(position.x, position.y + GetSize().GetHeight());
+  window->Show();
+}
+
+void TsumikiFrame::OnExit(wxCommandEvent&) { Close(true); }
+
+void TsumikiFrame::OnAbout(wxCommandEvent&) {
+  (new TsumikiAboutFrame(this, wxID_ANY, "About", wxDefaultPosition, wxSize(250, 120),
+                         kChildWindowStyle))
+      ->Show();
+}
+
+void TsumikiFrame::OnRegist(wxCommandEvent&) { openRegistWordFrame(); }
+
+void TsumikiFrame::OnLeftDown(wxMouseEvent&) { Hide(); }
+
+void TsumikiFrame::OnRightDown(wxMouseEvent& event) {
+  wxPoint position = event.GetPosition();
+  wxWindow* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+  if (source && source != this) position = ScreenToClient(source->ClientToScreen(position));
+  PopupMenu(popupMenu, position);
+}
+
+void TsumikiFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
+  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  Refresh(true);
+  event.Skip();
+}
+
+void TsumikiFrame::forwardMouse(wxWindow* child) {
+  child->Bind(wxEVT_LEFT_DOWN, &TsumikiFrame::OnLeftDown, this);
+  child->Bind(wxEVT_RIGHT_DOWN, &TsumikiFrame::OnRightDown, this);
+}

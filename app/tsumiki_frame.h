@@ -1,0 +1,84 @@
+// The status window: owns the item tree, takes every key event and draws what each key would
+// produce now.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/thread.h>
+
+#include <boost/shared_ptr.hpp>
+#include <string>
+#include <vector>
+
+#include "items/holder.h"
+
+class TsumikiText;
+class TsumikiTaskBarIcon;
+
+// Serialises key events. The thread that holds it may take it again: a key event can be
+// handled while an action of the outer one is still waiting on the desktop.
+wxMutex& keyEventLock();
+
+class TsumikiFrame : public wxFrame {
+ public:
+  enum MenuId { ExitId = 1, AboutId = 2, RegistId = 3 };
+
+  TsumikiFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+               const wxSize& size, long style, const wxString& name);
+  // Removes the tray icon, releases the keys still held for the desktop, then the tree
+  // (learning dictionaries are saved as it goes).
+  ~TsumikiFrame() override;
+
+  // Reads the configuration at `path` and keeps its holder. On failure answers the reader's
+  // one-line error (file, position, what failed) and keeps the previous holder; else "".
+  std::string loadConfiguration(std::string path);
+  bool hasConfiguration() const { return bool(holder); }
+
+  // One key message: code in the low byte of `wParam`, `lParam` non-zero for a release.
+  // Ignored while no configuration is loaded.
+  void handleKeyMessage(long wParam, long lParam);
+  void refreshDisplay(int code, int kind);
+
+  // One use of `word` for `reading` in the default candidate-word item's learning
+  // dictionaries (Shift_JIS, both unchanged).
+  void storeLearningPair(std::string reading, std::string word);
+  // Opens another registration window, pre-filled with the current headword, just below.
+  void openRegistWordFrame();
+
+  // Releases the tree now (keys held for the desktop first); the frame shows what it showed.
+  void releaseHolder();
+  // The same from any thread once the display is gone: nothing can be sent any more.
+  void releaseHolderAfterDisplayLoss();
+
+  // For tests and the window filter: the labels in creation order and the value displays.
+  const std::vector<TsumikiText*>& getKeyLabels() const { return keyLabels; }
+  wxStaticText* getCodeLabel() const { return codeLabel; }
+  wxStaticText* getStatusLabel() const { return statusLabel; }
+  wxStaticText* getKeyTableLabel() const { return keyTableLabel; }
+  wxStaticText* getHeadwordLabel() const { return headwordLabel; }
+  wxStaticText* getGlobalValueLabel() const { return globalValueLabel; }
+  wxMenu* getPopupMenu() const { return popupMenu; }
+
+ private:
+  void OnExit(wxCommandEvent& event);
+  void OnAbout(wxCommandEvent& event);
+  void OnRegist(wxCommandEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnRightDown(wxMouseEvent& event);
+  void OnSysColourChanged(wxSysColourChangedEvent& event);
+  // Clicks on a label belong to the frame, as they would with labels that ignore the mouse.
+  void forwardMouse(wxWindow* child);
+
+  wxMenu* popupMenu = nullptr;
+  TsumikiTaskBarIcon* taskBarIcon = nullptr;
+  std::vector<TsumikiText*> keyLabels;
+  wxStaticText* codeLabel = nullptr;
+  wxStaticText* statusLabel = nullptr;
+  wxStaticText* keyTableLabel = nullptr;
+  wxStaticText* headwordLabel = nullptr;
+  wxStaticText* globalValueLabel = nullptr;
+  boost::shared_ptr<Tsumiki::THolder> holder;
+
+  wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,49 @@
+#include "app/tsumiki_regist_word_frame.h"
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
+
+#include "app/sjis_text.h"
+#include "app/tsumiki_frame.h"
+#include "app/tsumiki_icon.h"
+
+wxBEGIN_EVENT_TABLE(TsumikiRegistWordFrame, wxMiniFrame)
+    EVT_BUTTON(TsumikiRegistWordFrame::kOkId, TsumikiRegistWordFrame::OnOK)
+wxEND_EVENT_TABLE()
+
+TsumikiRegistWordFrame::TsumikiRegistWordFrame(wxWindow* parent, wxWindowID id,
+                                               const wxString& title, const wxPoint& pos,
+                                               const wxSize& size, long style)
+    : wxMiniFrame(parent, id, title, pos, size, style) {
+  Centre(wxBOTH);
+  SetIcon(tsumikiIcon());
+  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  new wxStaticText(this, wxID_ANY, _("After Change"), wxPoint(10, 70));
+  afterText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(10, 90), wxSize(370, 20));
+  new wxStaticText(this, wxID_ANY, _("Before Change"), wxPoint(10, 10));
+  beforeText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(10, 30), wxSize(370, 20));
+  new wxButton(this, kOkId, _("   OK   "), wxPoint(300, 120));
+}
+
+void TsumikiRegistWordFrame::setTexts(std::string text) {
+  beforeText->SetValue(sjisToWx(text));
+  afterText->SetValue(sjisToWx(text));
+}
+
+void TsumikiRegistWordFrame::OnOK(wxCommandEvent&) {
+  const std::optional<std::string> word = wxToSjis(afterText->GetValue());
+  const std::optional<std::string> reading = wxToSjis(beforeText->GetValue());
+  if (!word || !reading) {
+    // Storing a cut or altered text would teach the dictionary something the user never
+    // typed; keep the window open so the text can be corrected.
+    wxMessageBox(_("The text holds a character that Shift_JIS cannot store."), "Error",
+                 wxOK | wxICON_ERROR, this);
+    return;
+  }
+  TsumikiFrame* frame = dynamic_cast<TsumikiFrame*>(GetParent());
+  if (frame) frame->storeLearningPair(*reading, *word);
+  Close(true);
+}

@@ -1,0 +1,97 @@
+#include "inputpilot/dbus_link.h"
+
+namespace InputPilot {
+
+DBusMessagePtr& DBusMessagePtr::operator=(DBusMessagePtr&& other) noexcept {
+  if (this != &other) {
+    if (message) dbus_message_unref(message);
+    message = other.message;
+    other.message = nullptr;
+  }
+  return *this;
+}
+
+DBusLink::~DBusLink() {
+  if (!bus) return;
+  dbus_connection_close(bus);
+  dbus_connection_unref(bus);
+}
+
+bool DBusLink::openSession(std::string& error) {
+  DBusError e;
+  dbus_error_init(&e);
+  bus = dbus_bus_get_private(DBUS_BUS_SESSION, &e);
+  if (!bus) {
+    error = std::string("no D-Bus session bus: ") + (e.message ? e.message : "unknown error");
+    dbus_error_free(&e);
+    return false;
+  }
+  dbus_connection_set_exit_on_disconnect(bus, FALSE);
+  return true;
+}
+
+bool DBusLink::openAddress(const std::string& address, std::string& error) {
+  DBusError e;
+  dbus_error_init(&e);
+  bus = dbus_connection_open_private(address.c_str(), &e);
+  if (bus && !dbus_bus_register(bus, &e)) {
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+    bus = nullptr;
+  }
+  if (!bus) {
+    error = "cannot connect to " + address + ": " + (e.message ? e.message : "unknown error");
+    dbus_error_free(&e);
+    return false;
+  }
+  dbus_connection_set_exit_on_disconnect(bus, FALSE);
+  return true;
+}
+
+DBusMessagePtr DBusLink::call(const char* service, const char* path, const char* interface,
+                              const char* method, std::initializer_list<const char*> args,
+                              int timeoutMs) {
+  if (!bus) return DBusMessagePtr();
+  DBusMessagePtr request(dbus_message_new_method_call(service, path, interface, method));
+  if (!request) return DBusMessagePtr();
+  for (const char* arg : args)
+    dbus_message_append_args(request.get(), DBUS_TYPE_STRING, &arg, DBUS_TYPE_INVALID);
+  DBusError e;
+  dbus_error_init(&e);
+  DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, request.get(), timeoutMs, &e);
+  dbus_error_free(&e);
+  return DBusMessagePtr(reply);
+}
+
+bool DBusLink::nameHasOwner(const char* name) {
+  if (!bus) return false;
+  DBusError e;
+  dbus_error_init(&e);
+  bool owned = dbus_bus_name_has_owner(bus, name, &e);
+  dbus_error_free(&e);
+  return owned;
+}
+
+bool stringArg(DBusMessage* message, std::string& value) {
+  DBusMessageIter it;
+  if (!message || !dbus_message_iter_init(message, &it) ||
+      dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_STRING)
+    return false;
+  const char* text = nullptr;
+  dbus_message_iter_get_basic(&it, &text);
+  value = text ? text : "";
+  return true;
+}
+
+bool intArg(DBusMessage* message, int& value) {
+  DBusMessageIter it;
+  if (!message || !dbus_message_iter_init(message, &it) ||
+      dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_INT32)
+    return false;
+  dbus_int32_t number = 0;
+  dbus_message_iter_get_basic(&it, &number);
+  value = number;
+  return true;
+}
+
+}  // namespace InputPilot

@@ -1,0 +1,137 @@
+// The exports: the shared block's state machine and the dispatch of requests to the backend.
+#include "inputpilot/inputpilot.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "inputpilot/ime_backend.h"
+#include "inputpilot/kana_romaji.h"
+#include "inputpilot/shared_block.h"
+#include "inputpilot/x_typist.h"
+
+namespace InputPilot {
+namespace {
+
+struct Pilot {
+  std::mutex lock;
+  bool installedHere = false;
+  SharedBlock block;
+  XTypist typist;
+  std::unique_ptr<ImeBackend> backend;
+};
+
+Pilot& pilot() {
+  static Pilot* instance = new Pilot;  // never destroyed: the exit hook may still need it
+  return *instance;
+}
+
+void warn(const std::string& line) { std::fprintf(stderr, "InputPilot: %s\n", line.c_str()); }
+
+void uninstallLocked(Pilot& p) {
+  if (!p.installedHere) return;
+  p.backend.reset();
+  p.block.release();
+  p.typist.close();
+  p.installedHere = false;
+}
+
+// The installing process removes its block when it ends without uninstalling.
+__attribute__((destructor)) void uninstallAtExit() {
+  Pilot& p = pilot();
+  std::lock_guard<std::mutex> guard(p.lock);
+  uninstallLocked(p);
+}
+
+void typeInto(Pilot& p, const std::string& text) {
+  if (!p.backend || !p.typist.isOpen() || text.empty() || !p.backend->isComposing()) return;
+  for (char32_t codePoint : decodeShiftJis(text)) {
+    if (const char* romaji = romajiFor(codePoint))
+      p.typist.typeAscii(romaji);
+    else if (codePoint >= 0x20 && codePoint < 0x7F)
+      p.typist.typeAscii(std::string(1, static_cast<char>(codePoint)));
+    else
+      p.typist.typeCharacter(codePoint);
+  }
+  p.typist.finish();
+}
+
+}  // namespace
+}  // namespace InputPilot
+
+using namespace InputPilot;
+
+extern "C" {
+
+bool InstallInputPilot(unsigned long window) {
+  Pilot& p = pilot();
+  std::lock_guard<std::mutex> guard(p.lock);
+  if (p.installedHere) return false;
+  std::string error;
+  if (!p.block.open(error)) {
+    warn(error);
+    return false;
+  }
+  if (!p.block.claim()) {  // another live copy of the program has it
+    p.block.close();
+    return false;
+  }
+  std::string noDisplay;
+  p.typist.open(noDisplay);
+  std::string name = kSharedName;
+  p.block.set(kStatusMessage, static_cast<std::uint32_t>(p.typist.atom(name + name)));
+  p.block.set(kInputMessage, static_cast<std::uint32_t>(p.typist.atom(name)));
+  p.block.set(kOwnerWindow, static_cast<std::uint32_t>(window));
+  p.block.set(kHook, 0);
+  p.block.set(kInstalled, 0);
+  std::string why;
+  p.backend = findImeBackend(why);
+  if (!p.backend)
+    warn("IME control unavailable: " + why + (noDisplay.empty() ? "" : "; " + noDisplay));
+  else if (!noDisplay.empty())
+    warn("IME input unavailable: " + noDisplay);
+  // The hook handle of the block: here the installing process.
+  p.block.set(kHook, static_cast<std::uint32_t>(getpid()));
+  p.block.set(kInstalled, 1);
+  p.installedHere = true;
+  return true;
+}
+
+bool UninstallInputPilot(void) {
+  Pilot& p = pilot();
+  std::lock_guard<std::mutex> guard(p.lock);
+  uninstallLocked(p);
+  return true;
+}
+
+static bool setStatus(bool open) {
+  Pilot& p = pilot();
+  std::lock_guard<std::mutex> guard(p.lock);
+  if (p.backend) p.backend->setOpen(open);
+  return true;
+}
+
+static bool setMode(ImeMode mode) {
+  Pilot& p = pilot();
+  std::lock_guard<std::mutex> guard(p.lock);
+  if (p.backend) p.backend->setMode(mode);
+  return true;
+}
+
+bool SetCurrentWindowImeOn(void) { return setStatus(true); }
+bool SetCurrentWindowImeOff(void) { return setStatus(false); }
+bool SetCurrentWindowImeAlphaNum(void) { return setMode(ImeMode::AlphaNumeric); }
+bool SetCurrentWindowImeNative(void) { return setMode(ImeMode::Native); }
+
+bool InputIme(const char* text) {
+  if (!text) return true;
+  Pilot& p = pilot();
+  std::lock_guard<std::mutex> guard(p.lock);
+  typeInto(p, text);
+  return true;
+}
+
+}  // extern "C"

@@ -1,0 +1,55 @@
+// The exported functions: one hook per process, guarded by a mutex.
+#include "keywarden/keywarden.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "keywarden/hook.h"
+
+namespace {
+
+std::mutex installMutex;
+std::unique_ptr<Keywarden::Hook> installed;
+
+}  // namespace
+
+extern "C" {
+
+int InstallHook(unsigned long window) {
+  std::lock_guard<std::mutex> lock(installMutex);
+  if (installed || window == 0) return 0;
+  std::string reason;
+  installed = Keywarden::Hook::install(window, reason);
+  if (!installed) {
+    std::fprintf(stderr, "%s\n", reason.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int UninstallHook(void) {
+  std::lock_guard<std::mutex> lock(installMutex);
+  bool was = installed != nullptr;
+  installed.reset();
+  return was ? 1 : 0;
+}
+
+unsigned long GetUniqueMessage(void) {
+  std::lock_guard<std::mutex> lock(installMutex);
+  if (installed) return installed->message();
+  // Atoms are the server's, so the value is the same through any connection of $DISPLAY.
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  unsigned long atom = XInternAtom(display, "KeywardenKeyMessage", False);
+  XCloseDisplay(display);
+  return atom;
+}
+
+void KeywardenAcknowledge(long serial) {
+  long seen = Keywarden::Hook::acknowledged.load();
+  while (serial > seen && !Keywarden::Hook::acknowledged.compare_exchange_weak(seen, serial)) {
+  }
+}
+}

@@ -1,0 +1,228 @@
+#include "tests/app/app_testing.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "conversion/cp932.h"
+
+extern char** environ;
+
+namespace AppTesting {
+
+ScratchDirectory::ScratchDirectory() {
+  char pattern[] = "/tmp/tsumiki-app-XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch directory");
+  directory = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string sjis(const std::string& utf8) {
+  std::optional<std::string> converted = Tsumiki::utf8ToCp932(utf8);
+  if (!converted) throw std::runtime_error("no Shift_JIS form: " + utf8);
+  return *converted;
+}
+
+std::string smallDictionary() {
+  return sjis(
+      ";; okuri-nasi entries.\n"
+      "かんじ /漢字/幹事/\n"
+      "きょう /今日/京/\n"
+      "か /蚊/\n");
+}
+
+std::string repositoryPath() { return TSUMIKI_SOURCE_DIR; }
+
+std::string programPath() { return TSUMIKI_PROGRAM; }
+
+std::string sampleConfiguration(const std::string& dictionary, const std::string& learning) {
+  std::string text = readFile(repositoryPath() + "/sample/tsumikifude.xml");
+  auto replace = [&text](const std::string& from, const std::string& to) {
+    std::string::size_type at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("the sample has no " + from);
+    text.replace(at, from.size(), to);
+  };
+  replace("href=\"SKK-JISYO.L.sjis\"", "href=\"" + dictionary + "\"");
+  replace("href=\"tsumikifude-learning.txt\"", "href=\"" + learning + "\"");
+  return text;
+}
+
+std::string learningText(const std::string& path) {
+  return Tsumiki::cp932ToUtf8Escaped(readFile(path));
+}
+
+ProgramRun::ProgramRun(const std::string& program, const std::string& home,
+                       const std::string& display) {
+  errorFile = home + "/.tsumikifude-stderr";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string variable = *entry;
+    for (const char* replaced : {"HOME=", "DISPLAY=", "LANG=", "LC_ALL=", "LANGUAGE="}) {
+      if (variable.rfind(replaced, 0) == 0) goto skip;
+    }
+    environment.push_back(variable);
+  skip:;
+  }
+  environment.push_back("HOME=" + home);
+  environment.push_back("DISPLAY=" + display);
+  environment.push_back("LC_ALL=C.UTF-8");
+  environment.push_back("NO_AT_BRIDGE=1");
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  std::string argument0 = program;
+  char* argv[] = {argument0.data(), nullptr};
+  const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) throw std::runtime_error("cannot start " + program);
+}
+
+ProgramRun::~ProgramRun() {
+  if (running()) {
+    ::kill(child, SIGKILL);
+    waitForExit(5s);
+  }
+}
+
+bool ProgramRun::running() {
+  if (status) return false;
+  int raw = 0;
+  if (waitpid(child, &raw, WNOHANG) != child) return true;
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return false;
+}
+
+std::optional<int> ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  return status;
+}
+
+void ProgramRun::signal(int number) { ::kill(child, number); }
+
+namespace {
+
+std::optional<std::string> textProperty(Display* display, Window window, const char* name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) != Success ||
+      !data)
+    return std::nullopt;
+  std::string text(reinterpret_cast<char*>(data), count * (format / 8));
+  XFree(data);
+  return text;
+}
+
+std::optional<long> cardinalProperty(Display* display, Window window, const char* name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) != Success ||
+      !data)
+    return std::nullopt;
+  std::optional<long> value;
+  if (count == 1) value = *reinterpret_cast<long*>(data);
+  XFree(data);
+  return value;
+}
+
+}  // namespace
+
+Window findWindow(Display* display, pid_t pid, const std::string& title) {
+  Window root = DefaultRootWindow(display), parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  Window found = None;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return None;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    if (cardinalProperty(display, children[i], "_NET_WM_PID") != long(pid)) continue;
+    if (textProperty(display, children[i], "_NET_WM_NAME") == title) found = children[i];
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+bool isViewable(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+std::vector<unsigned long> windowPixels(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes)) return {};
+  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
+                            AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<unsigned long> pixels;
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x) pixels.push_back(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return pixels;
+}
+
+void coreKey(Display* display, KeySym keysym) {
+  const KeyCode code = XKeysymToKeycode(display, keysym);
+  XTestFakeKeyEvent(display, code, True, 0);
+  XTestFakeKeyEvent(display, code, False, 0);
+  XFlush(display);
+}
+
+void coreClick(Display* display, int x, int y, unsigned button) {
+  XTestFakeMotionEvent(display, -1, x, y, 0);
+  XTestFakeButtonEvent(display, button, True, 0);
+  XTestFakeButtonEvent(display, button, False, 0);
+  XFlush(display);
+}
+
+bool isKeyDown(Display* display, KeySym keysym) {
+  char keys[32];
+  XQueryKeymap(display, keys);
+  const KeyCode code = XKeysymToKeycode(display, keysym);
+  return (keys[code / 8] >> (code % 8)) & 1;
+}
+
+}  // namespace AppTesting

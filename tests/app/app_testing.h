@@ -1,0 +1,80 @@
+// What the program's tests share: a scratch home with the sample configuration pointed at a
+// small dictionary, the program run as a child process, and looks at its X windows.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace AppTesting {
+
+using namespace std::chrono_literals;
+
+// A fresh directory under /tmp, removed with everything in it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& path() const { return directory; }
+  std::string file(const std::string& name) const { return directory + "/" + name; }
+
+ private:
+  std::string directory;
+};
+
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);  // "" when missing
+// UTF-8 to Shift_JIS; throws when a character has no Shift_JIS form.
+std::string sjis(const std::string& utf8);
+
+// A small SKK dictionary (Shift_JIS): かんじ 漢字 幹事, きょう 今日 京, か 蚊.
+std::string smallDictionary();
+// The repository's sample/tsumikifude.xml with its "href" values made absolute paths to
+// `dictionary` and `learning`.
+std::string sampleConfiguration(const std::string& dictionary, const std::string& learning);
+// The learning file in UTF-8 (it is written in Shift_JIS).
+std::string learningText(const std::string& path);
+
+// build/bin/tsumikifude started with HOME=`home` on `display`; stderr goes to a file.
+class ProgramRun {
+ public:
+  ProgramRun(const std::string& program, const std::string& home, const std::string& display);
+  ~ProgramRun();  // kills the program if it still runs
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  pid_t pid() const { return child; }
+  bool running();
+  // The exit status once the program ended within `timeout`; nothing if it still runs.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = 10s);
+  void signal(int number);
+  std::string errorOutput() const { return readFile(errorFile); }
+
+ private:
+  pid_t child = -1;
+  std::optional<int> status;
+  std::string errorFile;
+};
+
+// The top-level window of process `pid` titled `title` (UTF-8); None when there is none.
+Window findWindow(Display* display, pid_t pid, const std::string& title);
+bool isViewable(Display* display, Window window);
+// The window's pixels, to compare two moments of the same window.
+std::vector<unsigned long> windowPixels(Display* display, Window window);
+// Keys and buttons of the core devices (never grabbed by the hook): what a person does with
+// the tool's own windows.
+void coreKey(Display* display, KeySym keysym);
+void coreClick(Display* display, int x, int y, unsigned button);
+// The virtual keycodes of the core keyboard that are down now.
+bool isKeyDown(Display* display, KeySym keysym);
+// The program that is tested (build/bin/tsumikifude).
+std::string programPath();
+std::string repositoryPath();
+
+}  // namespace AppTesting

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# tsumiki-dict from the outside: conversions, lookups and its errors.
+set -u
+dict=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_eq() { [ "$1" == "$2" ] || fail "$3: got [$1], want [$2]"; }
+
+printf ';; okuri-nasi entries.\nかんじ /漢字/幹事;manager/\nひょう /表/票/\n' > "$dir/u.txt"
+"$dict" convert --from utf-8 "$dir/u.txt" "$dir/s.dic" || fail "convert utf-8"
+iconv -f UTF-8 -t EUC-JP "$dir/u.txt" > "$dir/e.txt"
+"$dict" convert "$dir/e.txt" "$dir/s2.dic" || fail "convert euc-jp"
+cmp -s "$dir/s.dic" "$dir/s2.dic" || fail "EUC-JP and UTF-8 sources differ in Shift_JIS"
+expect_eq "$(iconv -f CP932 -t UTF-8 "$dir/s.dic")" "$(cat "$dir/u.txt")" "Shift_JIS form"
+
+out=$(printf 'かんじ\nかん\r\nひょう\n' | "$dict" lookup "$dir/s.dic")
+expect_eq "$out" $'かんじ /漢字/幹事;manager/\nかん /\nひょう /表/票/' "lookup"
+out=$(printf 'かんじ\nかん\nひょう' | "$dict" lookup --count "$dir/s.dic")
+expect_eq "$out" "readings=3 candidates=4" "lookup --count"
+
+printf 'ひょう /票\\1/表\\4/\n' | iconv -f UTF-8 -t CP932 > "$dir/learn.dic"
+out=$(printf 'ひょう\n' | "$dict" lookup --learning "$dir/learn.dic")
+expect_eq "$out" "ひょう /表/票/" "lookup --learning"
+
+# A character without a Shift_JIS form names its line and leaves no output file.
+printf 'a /b/\nx /😀/\n' > "$dir/bad.txt"
+err=$("$dict" convert --from utf-8 "$dir/bad.txt" "$dir/bad.dic" 2>&1 >/dev/null)
+expect_eq "$?" 2 "unconvertible exit status"
+[[ "$err" == *"bad.txt:2:"* ]] || fail "error names the line: $err"
+[ ! -e "$dir/bad.dic" ] || fail "partial output written"
+[ -z "$(ls "$dir" | grep -v -E '^(u.txt|e.txt|s.dic|s2.dic|learn.dic|bad.txt)$')" ] ||
+  fail "stray files: $(ls "$dir")"
+
+for args in "lookup $dir/missing.dic" "convert --from latin1 $dir/u.txt $dir/x" "frobnicate" \
+    "lookup --fast $dir/s.dic" "convert $dir/missing $dir/x" ""; do
+  err=$(echo | "$dict" $args 2>&1 >/dev/null)
+  status=$?
+  expect_eq "$status" 2 "exit status of '$args'"
+  expect_eq "$(printf '%s\n' "$err" | wc -l)" 1 "one error line for '$args'"
+done
+exit $((failures > 0))

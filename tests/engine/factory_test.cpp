@@ -1,0 +1,159 @@
+#include "engine_fixture.h"
+
+#include <cstring>
+#include <set>
+
+#include "config/element_registry.h"
+#include "config/holder_factory.h"
+
+namespace Tsumiki::testing {
+namespace {
+
+using FactoryTest = EngineTest;
+
+TEST_F(FactoryTest, ElementNamesFoldCaseAttributeNamesOnlyWhereTheElementSaysSo) {
+  // keyevent folds "CODE"; table compares "Id" exactly and keeps an empty id.
+  load(R"(<TABLE id="normal"><KeyEvent CODE="41"><SendKey code="31"/></KeyEvent></TABLE>
+          <Table Id="lost"><keyevent><sendkey code="32"/></keyevent></Table>)");
+  EXPECT_EQ(key(0x41, Down), "31d 31u");
+  EXPECT_EQ(key(0x42, Down), "");
+  holder->changeTable("");
+  EXPECT_EQ(key(0x42, Down), "32d 32u");
+}
+
+TEST_F(FactoryTest, DocumentElementDecidesTheResult) {
+  THolderFactory factory;
+  EXPECT_TRUE(factory.createFromMemory("<CONFIGURATION/>", "a.xml"));
+  THolderFactory other;
+  EXPECT_FALSE(other.createFromMemory(R"(<table id="normal"><keyevent/></table>)", "b.xml"));
+}
+
+TEST_F(FactoryTest, TextCommentsAndInstructionsChangeNothing) {
+  load(R"(<!-- c --><?pi data?>かな<table id="normal">テキスト<keyevent code="41">
+          <!-- <sendkey code="32"/> --><sendkey code="31"/></keyevent></table>)");
+  EXPECT_EQ(key(0x41, Down), "31d 31u");
+}
+
+TEST_F(FactoryTest, ReferenceToATableFurtherDownWorks) {
+  load(R"(<table id="normal"><keyevent code="41"><changetable idref="later"/></keyevent></table>
+          <table id="later"/>)");
+  holder->handleKey(0x41, Down);
+  EXPECT_EQ(holder->getCurrentTableId(), "later");
+}
+
+TEST_F(FactoryTest, ValueOf1023ShiftJisBytesArrivesWhole) {
+  // 511 kana of two bytes and one ASCII letter.
+  std::string word = "a";
+  for (int i = 0; i < 511; ++i) word += "あ";
+  load(R"(<table id="normal"><keyevent code="41"><sendkey guideword=")" + word +
+       R"("/></keyevent></table>)");
+  EXPECT_EQ(guide(0x41).size(), 1023u);
+}
+
+TEST_F(FactoryTest, FactoryCanBeUsedForASecondLoad) {
+  THolderFactory factory;
+  auto first = factory.createFromMemory(R"(<configuration><table id="a"/></configuration>)", "1");
+  auto second =
+      factory.createFromMemory(R"(<configuration><table id="normal"/></configuration>)", "2");
+  ASSERT_TRUE(second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(second->getCurrentTableId(), "normal");
+}
+
+struct FailureCase {
+  const char* document;
+  const char* error;
+};
+
+const FailureCase kFailures[] = {
+    {"<configuration><table>\n<keyevent>\n</table></configuration>",
+     "t.xml:3:3: expected end of tag 'keyevent'"},
+    {"<configuration>",
+     "t.xml:1:16: input ended before all started tags were ended; "
+     "last tag started is 'configuration'"},
+    {"", "t.xml:1:1: invalid document structure"},
+    // Unknown anywhere, even below an element that would drop the child.
+    {"<configuration><table><keyevent><sendkey><Bogus/></sendkey></keyevent></table>"
+     "</configuration>",
+     "t.xml: Unknown Type \"bogus\""},
+    {"<table/>", "t.xml: no configuration element"},
+    {"<configuration><sendkey guideword=\"\xf0\x9f\x98\x80\"/></configuration>",
+     "t.xml:1:41: attribute \"guideword\" of element \"sendkey\" has a character with no "
+     "Shift_JIS form"},
+};
+
+TEST(ConfigurationLoader, EveryFailureBecomesOneLineNamingTheFile) {
+  for (const FailureCase& c : kFailures) {
+    SCOPED_TRACE(c.document);
+    TConfigurationLoad load = loadConfigurationText(c.document, "t.xml");
+    EXPECT_FALSE(load.holder);
+    EXPECT_EQ(load.error, c.error);
+  }
+}
+
+TEST(ConfigurationLoader, ValueLongerThan1023BytesFailsNamingElementAndAttribute) {
+  std::string word;
+  for (int i = 0; i < 512; ++i) word += "あ";  // 1024 bytes in Shift_JIS
+  TConfigurationLoad load = loadConfigurationText(
+      "<configuration>\n<table id=\"normal\"><keyevent><sendkey guideword=\"" + word +
+          "\"/></keyevent></table></configuration>",
+      "t.xml");
+  EXPECT_FALSE(load.holder);
+  EXPECT_EQ(load.error,
+            "t.xml:2:565: attribute \"guideword\" of element \"sendkey\" is longer "
+            "than 1023 bytes in Shift_JIS");
+}
+
+TEST(ConfigurationLoader, MissingFileIsReported) {
+  TConfigurationLoad load = loadConfigurationFile("/nonexistent/tsumiki.xml");
+  EXPECT_FALSE(load.holder);
+  EXPECT_EQ(load.error,
+            "/nonexistent/tsumiki.xml: unable to open primary document entity "
+            "'/nonexistent/tsumiki.xml'");
+}
+
+// Names in the order the reader registers them; the registry may hold only some of them.
+const char* const kRegistrationOrder[] = {"appropriateword",
+                                          "skkdictionary",
+                                          "learningdictionary",
+                                          "sendkey",
+                                          "usetable",
+                                          "changetable",
+                                          "setglobalimestatus",
+                                          "inputglobalime",
+                                          "inputime",
+                                          "deleteimeheadword",
+                                          "deleteimefirsttoken",
+                                          "deleteimelasttoken",
+                                          "changeimelasttokentodakuon",
+                                          "changeimelasttokentohandakuon",
+                                          "sendimeword",
+                                          "storelearndicwithnext",
+                                          "storelearningdictionarywithnext",
+                                          "valuestatus",
+                                          "setstatus",
+                                          "executeif",
+                                          "keyevent",
+                                          "table",
+                                          "showframe",
+                                          "hideframe",
+                                          "showregistframe",
+                                          "configuration"};
+
+TEST(ElementRegistry, KnownNamesOnlyOnceAndInRegistrationOrder) {
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < elementEntryCount(); ++i) {
+    const char* name = elementEntries()[i].name;
+    SCOPED_TRACE(name);
+    while (next < std::size(kRegistrationOrder) && std::strcmp(kRegistrationOrder[next], name)) {
+      ++next;
+    }
+    ASSERT_LT(next, std::size(kRegistrationOrder)) << "unknown, repeated or out of order";
+    ++next;
+    std::unique_ptr<TItem> item(elementEntries()[i].create());
+    EXPECT_TRUE(item);
+  }
+}
+
+}  // namespace
+}  // namespace Tsumiki::testing

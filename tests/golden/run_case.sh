@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# run_case.sh REPLAY CASE_DIR: runs one golden case and compares the transcript exactly.
+# The case runs inside its folder with --appdir set to it, so messages name "config.xml" and
+# "events" and href values resolve to files beside them.
+# TSUMIKI_GOLDEN_UPDATE=1 writes what the program printed into the case instead (review it!).
+set -uo pipefail
+replay=$1
+case_dir=$2
+cd "$case_dir" || exit 1
+out=$(mktemp)
+err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+
+"$replay" --appdir "$PWD" config.xml events >"$out" 2>"$err"
+status=$?
+
+if [ "${TSUMIKI_GOLDEN_UPDATE:-}" = 1 ]; then
+  cp "$out" expected
+  if [ -s "$err" ]; then cp "$err" expected-stderr; else rm -f expected-stderr; fi
+  if [ "$status" -ne 0 ]; then echo "$status" >expected-status; else rm -f expected-status; fi
+  echo "updated $case_dir"
+  exit 0
+fi
+
+failed=0
+if ! diff -u expected "$out"; then
+  echo "standard output differs from $case_dir/expected" >&2
+  failed=1
+fi
+if [ -f expected-stderr ]; then
+  diff -u expected-stderr "$err" || { echo "standard error differs" >&2; failed=1; }
+elif [ -s "$err" ]; then
+  echo "unexpected standard error:" >&2
+  cat "$err" >&2
+  failed=1
+fi
+want=0
+[ -f expected-status ] && want=$(cat expected-status)
+if [ "$status" -ne "$want" ]; then
+  echo "exit status $status, expected $want" >&2
+  failed=1
+fi
+exit $failed

@@ -1,0 +1,186 @@
+// Keywarden under a real X server: harness keys are swallowed and reported, the tool's own are
+// not; the keyboard comes back when the window is stuck, when the process dies, on uninstall.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "tests/x11/hooked_desktop.h"
+
+extern char** environ;
+
+namespace Tsumiki::Testing {
+namespace {
+
+std::vector<KeyMessage> pressAndRelease(const std::vector<int>& vks) {
+  std::vector<KeyMessage> expected;
+  for (int vk : vks) {
+    expected.push_back({vk, false});
+    expected.push_back({vk, true});
+  }
+  return expected;
+}
+
+struct Layout {
+  const char* layout;
+  const char* model;
+  std::vector<int> vks;
+};
+
+class HarnessKeys : public HookedDesktop, public ::testing::WithParamInterface<Layout> {};
+
+TEST_P(HarnessKeys, ReachTheWindowAsVkCodesAndNotTheReceiver) {
+  useLayout(GetParam().layout, GetParam().model);
+  install();
+  for (int vk : GetParam().vks) harness->tap(vk);
+  std::vector<KeyMessage> expected = pressAndRelease(GetParam().vks);
+  EXPECT_TRUE(waitForMessages(expected.size()));
+  EXPECT_EQ(messages(), expected);
+  EXPECT_EQ(textBeforeMarker(), "");
+  EXPECT_EQ(receiver->keyPresses(), 0) << "keys leaked past the grab";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, HarnessKeys,
+    ::testing::Values(
+        Layout{"us", "pc105", {'A', 'Z', '0', '9', 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0,
+                               0xDB, 0xDC, 0xDD, 0xDE, 0x1C, 0x1D, 0x0D, 0x20, 0x10}},
+        Layout{"jp", "jp106", {'A', 'Q', '1', 0xBA, 0xBB, 0xBD, 0xDE, 0xC0, 0xDB, 0xDD, 0xDC,
+                               0xE2, 0xBF, 0x1C, 0x1D, 0x15, 0xF3, 0xF0}}),
+    [](const auto& info) { return std::string(info.param.layout); });
+
+TEST_F(HookedDesktop, ToolKeysReachTheReceiverAndAreNotReported) {
+  install();
+  desktop->sendKey('A', false);
+  desktop->sendKey('A', true);
+  desktop->sendKey(0xBD, false);
+  desktop->sendKey(0xBD, true);
+  EXPECT_EQ(textBeforeMarker(), "a-");
+  harness->tap('B');  // a reported key after them proves the hook was listening
+  ASSERT_TRUE(waitForMessages(2));
+  EXPECT_EQ(messages(), pressAndRelease({'B'}));
+}
+
+TEST_F(HookedDesktop, HeldKeyRepeatsOnceOverWhenPassedOnHeld) {
+  // The window passes each press on as a held key, as a "sendkey" with iskeyup="false" does;
+  // the server repeats that held key too, so each reported repeat must not add another.
+  X11Desktop passOn(server->displayName());
+  onKey = [&](const KeyMessage& key) { passOn.sendKey(key.vk, key.up); };
+  install();
+  harness->press('A');
+  ASSERT_TRUE(waitForMessages(12, 10s)) << "no autorepeat reported";
+  harness->release('A');
+  ASSERT_TRUE(waitUntil([&] { return !messages().empty() && messages().back().up; }));
+  std::vector<KeyMessage> all = messages();
+  int downs = 0;
+  for (const KeyMessage& key : all) downs += key.vk == 'A' && !key.up;
+  EXPECT_EQ(all.back(), (KeyMessage{'A', true}));
+  std::string typed = textBeforeMarker();
+  EXPECT_EQ(typed.find_first_not_of('a'), std::string::npos) << typed;
+  EXPECT_NEAR(static_cast<int>(typed.size()), downs, 2) << "repeated twice over, or not at all";
+}
+
+TEST_F(HookedDesktop, InstallTwiceFailsAndUninstallLeavesNoGrab) {
+  install();
+  EXPECT_FALSE(InstallHook(window->window()));
+  EXPECT_TRUE(UninstallHook());
+  installed = false;
+  EXPECT_FALSE(UninstallHook());
+  harness->tap('K');
+  EXPECT_TRUE(receiver->waitForText("k")) << "keys stay grabbed after UninstallHook";
+  EXPECT_TRUE(messages().empty());
+  install();  // the grabs are free again
+  harness->tap('L');
+  EXPECT_TRUE(waitForMessages(2));
+}
+
+TEST_F(HookedDesktop, InstallRefusesAWindowThatDoesNotExist) {
+  EXPECT_FALSE(InstallHook(0));
+  EXPECT_FALSE(InstallHook(0x7FFFFFF));
+  install();  // a failed install leaves nothing behind
+}
+
+TEST_F(HookedDesktop, StuckWindowLetsKeysThroughAndIsHookedAgainWhenItAnswers) {
+  install();
+  setAcknowledging(false);
+  harness->tap('A');
+  ASSERT_TRUE(waitForMessages(2));
+  // Keep typing as a person would until keys reach the application directly.
+  bool through = waitUntil(
+      [&] {
+        harness->tap('B');
+        return waitUntil([&] { return receiver->text().find('b') != std::string::npos; }, 150ms);
+      },
+      8s);
+  ASSERT_TRUE(through) << "the keyboard stayed dead while the window was stuck";
+  EXPECT_EQ(receiver->text().substr(0, 1), "b") << "the first key must have been swallowed";
+  setAcknowledging(true);
+  size_t before = messages().size();
+  bool hooked = waitUntil(
+      [&] {
+        harness->tap('C');
+        return waitForMessages(before + 1, 100ms);
+      },
+      5s);
+  ASSERT_TRUE(hooked) << "the grabs did not come back after the window answered";
+  std::string text = textBeforeMarker();
+  EXPECT_EQ(text.find('c'), text.rfind('c')) << "at most the first C may race the grab: " << text;
+}
+
+// A second process that holds the hook and reports each key message on its output.
+class HookHolder {
+ public:
+  explicit HookHolder(const std::string& path) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out = fdopen(fds[0], "r");
+  }
+  ~HookHolder() {
+    kill9();
+    if (out) fclose(out);
+  }
+  std::string line() {
+    char buffer[128];
+    if (!out || !fgets(buffer, sizeof buffer, out)) return "";
+    std::string text(buffer);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+  void kill9() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+
+ private:
+  pid_t pid = -1;
+  FILE* out = nullptr;
+};
+
+TEST_F(HookedDesktop, KilledProcessLeavesTheKeyboardWorking) {
+  HookHolder holder(KEYWARDEN_HOOK_HOLDER);
+  ASSERT_EQ(holder.line(), "installed");
+  EXPECT_FALSE(InstallHook(window->window())) << "another process holds the keyboards";
+  harness->tap('A');
+  EXPECT_EQ(holder.line(), "41 0");
+  EXPECT_EQ(holder.line(), "41 1");
+  EXPECT_EQ(textBeforeMarker(), "");
+  holder.kill9();
+  harness->tap('A');
+  EXPECT_TRUE(receiver->waitForText("a")) << "keys stayed grabbed after kill -9";
+  install();
+}
+
+}  // namespace
+}  // namespace Tsumiki::Testing

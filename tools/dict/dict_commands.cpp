@@ -1,0 +1,107 @@
+#include "tools/dict/dict_commands.h"
+
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "conversion/cp932.h"
+#include "conversion/dictionary_file.h"
+#include "conversion/learning_dictionary.h"
+#include "conversion/skk_dictionary.h"
+
+namespace Tsumiki {
+namespace {
+
+using Converter = std::function<std::optional<std::string>(const std::string&)>;
+
+// Converts all of `text` in one go (one iconv pass is far faster than one per line); when
+// that fails, finds the first line that does not convert and names it.
+std::string convertOrFail(const std::string& text, const Converter& convert,
+                          const std::string& where, const char* problem) {
+  if (auto whole = convert(text)) return *whole;
+  size_t line = 1;
+  for (size_t start = 0; start <= text.size(); ++line) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (!convert(text.substr(start, end - start)))
+      throw DictError{where + ":" + std::to_string(line) + ": " + problem};
+    start = end + 1;
+  }
+  throw DictError{where + ": " + problem};
+}
+
+// Calls `use` with every line of `text`, without its LF or a CR before it.
+template <class Use>
+size_t forEachLine(const std::string& text, Use use) {
+  size_t count = 0;
+  std::string line;
+  for (size_t start = 0; start < text.size(); ++count) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
+    line.assign(text, start, stop - start);
+    use(line);
+    start = end + 1;
+  }
+  return count;
+}
+
+}  // namespace
+
+void convertDictionary(SourceEncoding from, const std::string& in, const std::string& out) {
+  std::string bytes;
+  if (!readWholeFile(in, bytes)) throw DictError{"cannot read " + in};
+  std::string sjis = from == SourceEncoding::EucJp
+                         ? convertOrFail(bytes, eucJpToCp932, in,
+                                         "not EUC-JP, or a character with no Shift_JIS form")
+                         : convertOrFail(bytes, utf8ToCp932, in,
+                                         "not UTF-8, or a character with no Shift_JIS form");
+  std::string error;
+  if (!replaceFile(out, sjis, error)) throw DictError{error};
+}
+
+void lookupReadings(const std::string& dictionary, bool learning, bool countOnly,
+                    std::istream& readings, std::ostream& out) {
+  std::unique_ptr<TBaseDictionary> table;
+  bool loaded = false;
+  if (learning) {
+    auto learnt = std::make_unique<TLearningDictionary>();
+    loaded = learnt->loadFile(dictionary);
+    table = std::move(learnt);
+  } else {
+    auto skk = std::make_unique<TSkkDictionary>();
+    loaded = skk->loadFile(dictionary);
+    table = std::move(skk);
+  }
+  if (!loaded) throw DictError{"cannot read " + dictionary};
+
+  std::string input((std::istreambuf_iterator<char>(readings)), std::istreambuf_iterator<char>());
+  const std::string sjisReadings = convertOrFail(
+      input, utf8ToCp932, "standard input", "not UTF-8, or a character with no Shift_JIS form");
+
+  size_t candidateCount = 0;
+  std::string sjis;
+  size_t readingCount = forEachLine(sjisReadings, [&](const std::string& reading) {
+    std::vector<std::string> words = table->search(reading);
+    candidateCount += words.size();
+    if (countOnly) return;
+    sjis += reading;
+    sjis += " /";
+    for (const std::string& word : words) {
+      sjis += word;
+      sjis += '/';
+    }
+    sjis += '\n';
+  });
+  if (countOnly) {
+    out << "readings=" << readingCount << " candidates=" << candidateCount << '\n';
+    return;
+  }
+  auto utf8 = cp932ToUtf8(sjis);
+  out << (utf8 ? *utf8 : cp932ToUtf8Escaped(sjis));
+}
+
+}  // namespace Tsumiki

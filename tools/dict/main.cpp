@@ -1,0 +1,71 @@
+// tsumiki-dict: converts dictionaries to Shift_JIS and looks readings up in them.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/dict/dict_commands.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: tsumiki-dict convert [--from euc-jp|utf-8] IN OUT | "
+    "tsumiki-dict lookup [--learning] [--count] DICT";
+
+int run(const std::vector<std::string>& args) {
+  using namespace Tsumiki;
+  if (args.empty()) throw DictError{kUsage};
+  std::vector<std::string> files;
+  if (args[0] == "convert") {
+    SourceEncoding from = SourceEncoding::EucJp;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--from") {
+        if (++i == args.size()) throw DictError{"--from needs euc-jp or utf-8"};
+        if (args[i] == "euc-jp") {
+          from = SourceEncoding::EucJp;
+        } else if (args[i] == "utf-8") {
+          from = SourceEncoding::Utf8;
+        } else {
+          throw DictError{"unknown encoding " + args[i] + " (euc-jp or utf-8)"};
+        }
+      } else if (args[i].size() > 1 && args[i][0] == '-') {
+        throw DictError{"unknown option " + args[i]};
+      } else {
+        files.push_back(args[i]);
+      }
+    }
+    if (files.size() != 2) throw DictError{kUsage};
+    convertDictionary(from, files[0], files[1]);
+    return 0;
+  }
+  if (args[0] == "lookup") {
+    bool learning = false;
+    bool count = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+      if (args[i] == "--learning") {
+        learning = true;
+      } else if (args[i] == "--count") {
+        count = true;
+      } else if (args[i].size() > 1 && args[i][0] == '-') {
+        throw DictError{"unknown option " + args[i]};
+      } else {
+        files.push_back(args[i]);
+      }
+    }
+    if (files.size() != 1) throw DictError{kUsage};
+    std::ios::sync_with_stdio(false);
+    lookupReadings(files[0], learning, count, std::cin, std::cout);
+    return 0;
+  }
+  throw DictError{"unknown command " + args[0] + "; " + kUsage};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const Tsumiki::DictError& error) {
+    std::cerr << "tsumiki-dict: " << error.message << '\n';
+    return 2;
+  }
+}
