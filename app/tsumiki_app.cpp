@@ -57,7 +57,7 @@ bool TsumikiApp::OnInit() {
   try {
     desktop = std::make_unique<AppDesktop>(
         std::make_unique<Tsumiki::X11Desktop>(),
-        [this](Tsumiki::FrameRequest request) { onFrameRequest(static_cast<int>(request)); });
+        carryOutFrameRequest);
   } catch (const std::exception& error) {
     reportStartupError(wxString::FromUTF8(error.what()));
     return false;
@@ -135,10 +135,10 @@ void TsumikiApp::requestExit() {
   }
 }
 
-void TsumikiApp::onFrameRequest(int request) {
-  wxWindow* top = GetTopWindow();
+void carryOutFrameRequest(Tsumiki::FrameRequest request) {
+  wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
   if (!top) return;
-  switch (static_cast<Tsumiki::FrameRequest>(request)) {
+  switch (request) {
     case Tsumiki::FrameRequest::Show:
       top->Show(true);
       break;

@@ -7,8 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop.h"
+
 class TsumikiFrame;
 class AppDesktop;
+
+// What the window items ask for, done to the application's top window (the status window).
+void carryOutFrameRequest(Tsumiki::FrameRequest request);
 
 class TsumikiApp : public wxApp {
  public:
@@ -27,7 +32,6 @@ class TsumikiApp : public wxApp {
   void reportStartupError(const wxString& message);
   void uninstallHooks();
   void requestExit();
-  void onFrameRequest(int request);
 
   bool hookInstalled = false;
   bool pilotInstalled = false;

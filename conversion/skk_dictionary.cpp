@@ -12,9 +12,12 @@ namespace Tsumiki {
 namespace {
 
 uint64_t hashOf(std::string_view bytes) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a, then a full mix so low bits spread
   for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
-  return hash ^ (hash >> 29);
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 33;
+  return hash;
 }
 
 // Bytes that the reader's rules treat apart from text (CR for the CR LF pair).
@@ -74,7 +77,7 @@ class Piece {
 
 }  // namespace
 
-TSkkDictionary::TSkkDictionary() : firsts{0} {}
+TSkkDictionary::TSkkDictionary() = default;
 
 TSkkDictionary::~TSkkDictionary() = default;
 
@@ -88,21 +91,23 @@ void TSkkDictionary::setAttribute(std::string name, std::string value) {
 
 std::vector<std::string> TSkkDictionary::search(std::string reading) {
   std::vector<std::string> words;
-  long index = find(reading);
-  if (index < 0) return words;
-  words.reserve(firsts[index + 1] - firsts[index]);
-  for (uint32_t i = firsts[index]; i < firsts[index + 1]; ++i)
+  if (slots.empty()) return words;
+  const Slot& slot = slots[probe(slots, reading)];
+  if (slot.offset == Slot::kFree) return words;
+  words.reserve(slot.count);
+  for (uint32_t i = slot.first; i < slot.first + slot.count; ++i)
     words.emplace_back(view(candidates[i]));
   return words;
 }
 
-long TSkkDictionary::find(std::string_view reading) const {
-  if (slots.empty()) return -1;
-  size_t mask = slots.size() - 1;
-  for (size_t slot = hashOf(reading) & mask;; slot = (slot + 1) & mask) {
-    uint32_t entry = slots[slot];
-    if (entry == 0) return -1;
-    if (view(keys[entry - 1]) == reading) return static_cast<long>(entry - 1);
+size_t TSkkDictionary::probe(const std::vector<Slot>& table, std::string_view reading) const {
+  const size_t mask = table.size() - 1;
+  for (size_t index = hashOf(reading) & mask;; index = (index + 1) & mask) {
+    const Slot& slot = table[index];
+    if (slot.offset == Slot::kFree) return index;
+    if (slot.length == reading.size() &&
+        std::memcmp(text.data() + slot.offset, reading.data(), reading.size()) == 0)
+      return index;
   }
 }
 
@@ -248,50 +253,57 @@ void TSkkDictionary::load(std::string bytes) {
   if (!found.empty()) rebuildIndex(lineKeys, found, foundKeys);
 }
 
-// Merges the new lines into the index: old candidates of a key stay before the new ones.
+// Merges the new lines into the index: old candidates of a reading stay before the new ones.
 void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, const std::vector<Span>& found,
                                   const std::vector<uint32_t>& foundKeys) {
-  const size_t oldKeys = keys.size();
+  std::vector<Slot> old;
+  old.swap(slots);
+  std::vector<Span> oldCandidates;
+  oldCandidates.swap(candidates);
+
+  size_t most = lineKeys.size();
+  for (const Slot& slot : old) most += slot.offset != Slot::kFree;
   size_t capacity = 16;
-  while (capacity < 2 * (oldKeys + lineKeys.size())) capacity *= 2;
-  slots.assign(capacity, 0);
-  const size_t mask = capacity - 1;
-  auto idOf = [&](Span key) {
-    std::string_view bytes = view(key);
-    for (size_t slot = hashOf(bytes) & mask;; slot = (slot + 1) & mask) {
-      uint32_t entry = slots[slot];
-      if (entry == 0) {
-        keys.push_back(key);
-        slots[slot] = static_cast<uint32_t>(keys.size());
-        return static_cast<uint32_t>(keys.size() - 1);
-      }
-      if (view(keys[entry - 1]) == bytes) return entry - 1;
+  while (capacity < most + most / 2) capacity *= 2;
+  slots.assign(capacity, Slot());
+  auto place = [&](Span key) {
+    size_t index = probe(slots, view(key));
+    if (slots[index].offset == Slot::kFree) {
+      slots[index].offset = key.offset;
+      slots[index].length = key.length;
     }
+    return static_cast<uint32_t>(index);
   };
-  std::vector<Span> known;
-  known.swap(keys);
-  for (Span key : known) idOf(key);  // unique, so ids stay 0..oldKeys-1
-  std::vector<uint32_t> lineIds(lineKeys.size());
-  for (size_t line = 0; line < lineKeys.size(); ++line) lineIds[line] = idOf(lineKeys[line]);
 
-  std::vector<uint32_t> counts(keys.size(), 0);
-  for (size_t k = 0; k < oldKeys; ++k) counts[k] = firsts[k + 1] - firsts[k];
-  for (uint32_t line : foundKeys) ++counts[lineIds[line]];
-
-  std::vector<uint32_t> newFirsts(keys.size() + 1, 0);
-  withCandidates = 0;
-  for (size_t k = 0; k < keys.size(); ++k) {
-    newFirsts[k + 1] = newFirsts[k] + counts[k];
-    if (counts[k] > 0) ++withCandidates;
+  std::vector<uint32_t> oldPlaces;  // per used old slot, in order
+  for (const Slot& slot : old) {
+    if (slot.offset == Slot::kFree) continue;
+    uint32_t index = place(Span{slot.offset, slot.length});
+    slots[index].count = slot.count;
+    oldPlaces.push_back(index);
   }
-  std::vector<uint32_t> slotOf(newFirsts.begin(), newFirsts.end() - 1);
-  std::vector<Span> merged(newFirsts.back());
-  for (size_t k = 0; k < oldKeys; ++k)
-    for (uint32_t c = firsts[k]; c < firsts[k + 1]; ++c) merged[slotOf[k]++] = candidates[c];
-  for (size_t f = 0; f < found.size(); ++f) merged[slotOf[lineIds[foundKeys[f]]]++] = found[f];
+  std::vector<uint32_t> linePlaces(lineKeys.size());
+  for (size_t line = 0; line < lineKeys.size(); ++line) linePlaces[line] = place(lineKeys[line]);
+  for (uint32_t line : foundKeys) ++slots[linePlaces[line]].count;
 
-  firsts = std::move(newFirsts);
-  candidates = std::move(merged);
+  uint32_t total = 0;
+  withCandidates = 0;
+  for (Slot& slot : slots) {
+    slot.first = total;
+    total += slot.count;
+    if (slot.count > 0) ++withCandidates;
+  }
+  std::vector<uint32_t> next(capacity);
+  for (size_t index = 0; index < capacity; ++index) next[index] = slots[index].first;
+  candidates.resize(total);
+  size_t used = 0;
+  for (const Slot& slot : old) {
+    if (slot.offset == Slot::kFree) continue;
+    uint32_t& cursor = next[oldPlaces[used++]];
+    for (uint32_t c = slot.first; c < slot.first + slot.count; ++c)
+      candidates[cursor++] = oldCandidates[c];
+  }
+  for (size_t f = 0; f < found.size(); ++f) candidates[next[linePlaces[foundKeys[f]]]++] = found[f];
 }
 
 }  // namespace Tsumiki

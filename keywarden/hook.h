@@ -37,7 +37,7 @@ class Hook {
   void ungrabAll();
   int findExcludedKeyboard();
   void handleInput(XGenericEventCookie& cookie);
-  void handleMapping(XMappingEvent& event);
+  void handleMapping(int first, int count);
   void post(int vk, bool up);
   void checkWatchdog();
 
@@ -45,6 +45,7 @@ class Hook {
   Window target = None;
   Atom keyMessage = None;
   int inputOpcode = 0;
+  int xkbEventBase = -1;
   int excluded = 0;  // the core master's XTEST keyboard
   std::set<int> grabbed;
   bool released = false;       // grabs let go because the window is stuck

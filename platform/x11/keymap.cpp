@@ -1,11 +1,14 @@
 #include "platform/x11/keymap.h"
 
+#include <X11/XKBlib.h>
+
 #include "platform/x11/vk_keysym.h"
 
 namespace Tsumiki {
 
 void Keymap::load(Display* display) {
   vkOf.fill(0);
+  namedByBoth.fill(false);
   unshiftedOf.fill(NoSymbol);
   spare.clear();
   XDisplayKeycodes(display, &minCode, &maxCode);
@@ -24,7 +27,9 @@ void Keymap::load(Display* display) {
     KeySym unshifted = row[0];
     KeySym shifted = perCode > 1 ? row[1] : NoSymbol;
     unshiftedOf[code] = unshifted;
-    vkOf[code] = static_cast<unsigned char>(vkForKeysyms(unshifted, shifted));
+    int vk = vkForKeysyms(unshifted, shifted);
+    vkOf[code] = static_cast<unsigned char>(vk);
+    namedByBoth[code] = vk != vkForKeysyms(unshifted, NoSymbol);
   }
   XFree(syms);
 }
@@ -34,13 +39,12 @@ int Keymap::vkForKeycode(int keycode) const {
 }
 
 KeyCode Keymap::keycodeForVk(int vk) const {
-  KeySym side = sideKeysymForVk(vk);
-  for (int code = minCode; code <= maxCode; ++code) {
-    if (side != NoSymbol ? unshiftedOf[code] == side : (vk > 0 && vkOf[code] == vk)) {
-      return static_cast<KeyCode>(code);
-    }
+  // On JIS both the ro key ("\_") and the ISO key ("<>") mean 0xE2: the ro key is meant.
+  std::vector<KeyCode> codes = keycodesForVk(vk);
+  for (KeyCode code : codes) {
+    if (namedByBoth[code]) return code;
   }
-  return 0;
+  return codes.empty() ? 0 : codes.front();
 }
 
 std::vector<KeyCode> Keymap::keycodesForVk(int vk) const {
@@ -52,6 +56,38 @@ std::vector<KeyCode> Keymap::keycodesForVk(int vk) const {
     }
   }
   return codes;
+}
+
+int watchKeymapChanges(Display* display) {
+  int opcode = 0, event = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  if (!XkbQueryExtension(display, &opcode, &event, &error, &major, &minor)) return -1;
+  unsigned mask = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+  XkbSelectEvents(display, XkbUseCoreKbd, mask, mask);
+  return event;
+}
+
+bool isKeymapChange(XEvent& event, int xkbEventBase, int& first, int& count) {
+  if (event.type == MappingNotify) {
+    XRefreshKeyboardMapping(&event.xmapping);
+    if (event.xmapping.request != MappingKeyboard) return false;
+    first = event.xmapping.first_keycode;
+    count = event.xmapping.count;
+    return true;
+  }
+  if (xkbEventBase < 0 || event.type != xkbEventBase) return false;
+  const XkbEvent& xkb = reinterpret_cast<const XkbEvent&>(event);
+  if (xkb.any.xkb_type == XkbNewKeyboardNotify) {
+    first = 0;
+    count = 0;
+    return true;
+  }
+  if (xkb.any.xkb_type == XkbMapNotify && (xkb.map.changed & XkbKeySymsMask)) {
+    XkbRefreshKeyboardMapping(const_cast<XkbMapNotifyEvent*>(&xkb.map));
+    first = xkb.map.first_key_sym;
+    count = xkb.map.num_key_syms;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace Tsumiki

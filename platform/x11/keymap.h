@@ -18,7 +18,8 @@ class Keymap {
 
   // 0 when the keycode means no VK.
   int vkForKeycode(int keycode) const;
-  // The keycode that sends `vk` (the lowest of several; the side's own key for 0xA0..0xA5);
+  // The keycode that sends `vk` (of several, one named by both its keysyms, else the lowest;
+  // the side's own key for 0xA0..0xA5);
   // 0 when no key of the keyboard produces it.
   KeyCode keycodeForVk(int vk) const;
   // Every keycode that means `vk` (for key-state queries).
@@ -35,9 +36,17 @@ class Keymap {
  private:
   std::array<unsigned char, 256> vkOf{};  // by keycode
   std::array<KeySym, 256> unshiftedOf{};  // by keycode
+  std::array<bool, 256> namedByBoth{};    // the shifted keysym decided its VK
   std::vector<KeyCode> spare;
   int minCode = 8;
   int maxCode = 255;
 };
+
+// Asks for XKB's notices of keymap changes on `display` (a client that uses XKB, as Xlib does,
+// gets no core MappingNotify). Returns XKB's event base, or -1 when the server has no XKB.
+int watchKeymapChanges(Display* display);
+// True when `event` tells of a change of keysyms: `first` and `count` name the keycodes
+// changed, count 0 meaning the whole keymap. Keeps Xlib's own copy of the mapping current.
+bool isKeymapChange(XEvent& event, int xkbEventBase, int& first, int& count);
 
 }  // namespace Tsumiki

@@ -46,6 +46,7 @@ X11Desktop::X11Desktop(const std::string& displayName) {
     XCloseDisplay(connection);
     throw std::runtime_error("x11: the X server has no XTEST extension");
   }
+  xkbEventBase = watchKeymapChanges(connection);
   typist = std::make_unique<UnicodeTypist>(connection, DisplayString(connection));
   reloadKeymap();
 }
@@ -67,13 +68,10 @@ void X11Desktop::followMapping() {
   while (XPending(connection)) {
     XEvent event;
     XNextEvent(connection, &event);
-    if (event.type != MappingNotify) continue;
-    XRefreshKeyboardMapping(&event.xmapping);
-    if (event.xmapping.request == MappingKeyboard &&
-        typist->ownsRange(event.xmapping.first_keycode, event.xmapping.count)) {
-      continue;  // our own binding of spare keycodes
-    }
-    changed = changed || event.xmapping.request != MappingPointer;
+    int first = 0, count = 0;
+    if (!isKeymapChange(event, xkbEventBase, first, count)) continue;
+    // Our own binding of spare keycodes changes nothing else.
+    changed = changed || !typist->ownsRange(first, count);
   }
   if (changed) reloadKeymap();
 }

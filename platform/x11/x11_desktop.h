@@ -48,6 +48,7 @@ class X11Desktop : public Desktop {
   void tapVk(int vk);
 
   Display* connection = nullptr;
+  int xkbEventBase = -1;
   Keymap keymap;
   std::bitset<256> held;  // keycodes the tool has pressed and not released
   std::unique_ptr<UnicodeTypist> typist;

@@ -50,6 +50,13 @@ TEST_F(FactoryTest, ValueOf1023ShiftJisBytesArrivesWhole) {
   EXPECT_EQ(guide(0x41).size(), 1023u);
 }
 
+TEST_F(FactoryTest, JisFormsTypedOnLinuxLoadAsTheirShiftJisCharacters) {
+  // Wave dash and minus sign as Linux input methods write them: Windows' Shift_JIS has only
+  // the full-width forms, at 0x8160 and 0x817C.
+  load(R"(<table id="normal"><keyevent code="41"><sendkey guideword="〜−"/></keyevent></table>)");
+  EXPECT_EQ(guide(0x41), "\x81\x60\x81\x7c");
+}
+
 TEST_F(FactoryTest, FactoryCanBeUsedForASecondLoad) {
   THolderFactory factory;
   auto first = factory.createFromMemory(R"(<configuration><table id="a"/></configuration>)", "1");

@@ -115,13 +115,13 @@ TEST_F(Fcitx5Ime, InputImeEntersTheComposition) {
   EXPECT_TRUE(session->waitForCommitted("か")) << session->committed();
   session->clear();
 
-  // Small kana, ん before a vowel, the long mark, katakana (composed as hiragana), in one go;
-  // then a second call joins the same composition.
+  // Small kana, ん before a vowel, the long mark, katakana (composed as hiragana; anthy
+  // spells vu as ヴ), in one go; then a second call joins the same composition.
   InputIme(sjis("きゃっかんいヴァー").c_str());
   InputIme(sjis("カナ").c_str());
-  EXPECT_TRUE(session->waitForPreedit("きゃっかんいヴァーかな")) << session->preedit();
+  EXPECT_TRUE(session->waitForPreedit("きゃっかんいヴぁーかな")) << session->preedit();
   session->pressReturn();
-  EXPECT_TRUE(session->waitForCommitted("きゃっかんいヴァーかな")) << session->committed();
+  EXPECT_TRUE(session->waitForCommitted("きゃっかんいヴぁーかな")) << session->committed();
 }
 
 TEST_F(Fcitx5Ime, InputImeTypesNothingWhileClosed) {

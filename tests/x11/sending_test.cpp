@@ -24,16 +24,18 @@ std::string sjis(const std::string& utf8) {
 }
 
 const std::string kWord = "かな漢字カナ、。〜";
+// What the Shift_JIS of kWord means in CP932, as Windows reads it: 〜 (0x8160) is U+FF5E.
+const std::string kWordArrives = "かな漢字カナ、。～";
 
 TEST_F(HookedDesktop, ImeCharsArriveExactly) {
   install();
   desktop->sendImeChars(sjis(kWord));
-  EXPECT_TRUE(receiver->waitForText(kWord)) << receiver->text();
+  EXPECT_TRUE(receiver->waitForText(kWordArrives)) << receiver->text();
   receiver->clear();
   // Twice in quick succession: the second text must not rebind keycodes the first still uses.
   desktop->sendImeChars(sjis(kWord));
   desktop->sendImeChars(sjis("漢字かなabc"));
-  EXPECT_TRUE(receiver->waitForText(kWord + "漢字かなabc")) << receiver->text();
+  EXPECT_TRUE(receiver->waitForText(kWordArrives + "漢字かなabc")) << receiver->text();
   EXPECT_TRUE(messages().empty()) << "typed text was reported back as keys";
 }
 
@@ -155,13 +157,13 @@ TEST_F(HookedDesktop, XtermReceivesTheSameText) {
         std::stringstream content;
         content << std::ifstream(out).rdbuf();
         typed = content.str();
-        return typed.size() >= kWord.size();
+        return typed.size() >= kWordArrives.size();
       },
       10s);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   EXPECT_TRUE(arrived);
-  EXPECT_EQ(typed, kWord);
+  EXPECT_EQ(typed, kWordArrives);
   std::remove(out.c_str());
   rmdir(dir);
 }

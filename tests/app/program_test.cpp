@@ -1,0 +1,207 @@
+// The program as a person meets it, under a private X server: started on the sample
+// configuration, typed at through a second keyboard, ended by its menu, by a signal or by the
+// loss of the display, and started without a usable configuration.
+// GoogleTest before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "tests/app/app_testing.h"
+#include "tests/support/x11_testing.h"
+
+namespace {
+
+using namespace AppTesting;
+using Tsumiki::Testing::HarnessKeyboard;
+using Tsumiki::Testing::ReceiverClient;
+using Tsumiki::Testing::waitUntil;
+using Tsumiki::Testing::XvfbServer;
+
+const std::string kFrameTitle = "つみきふで";
+
+std::string sharedBlockPath() {
+  return "/dev/shm/tsumikifudeinputpilotsharedblk." + std::to_string(getuid());
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb = std::make_unique<XvfbServer>();
+    display = XOpenDisplay(xvfb->displayName().c_str());
+    ASSERT_NE(display, nullptr);
+    harness = std::make_unique<HarnessKeyboard>(xvfb->displayName());
+    receiver = std::make_unique<ReceiverClient>(xvfb->displayName());
+    writeFile(home.file("dictionary.sjis"), smallDictionary());
+    writeFile(home.file(".tsumikifude"),
+              sampleConfiguration(home.file("dictionary.sjis"), learningFile()));
+  }
+
+  void TearDown() override {
+    run.reset();
+    closeClients();
+  }
+
+  void closeClients() {
+    receiver.reset();
+    harness.reset();
+    if (display) XCloseDisplay(display);
+    display = nullptr;
+  }
+
+  std::string learningFile() const { return home.file("learning.txt"); }
+
+  // Starts the program and waits for its status window to exist.
+  Window start(const std::string& program = programPath()) {
+    run = std::make_unique<ProgramRun>(program, home.path(), xvfb->displayName());
+    Window frame = None;
+    waitUntil([&] { return (frame = findWindow(display, run->pid(), kFrameTitle)) != None; },
+              20s);
+    return frame;
+  }
+
+  Window waitForWindow(const std::string& title) {
+    Window window = None;
+    waitUntil([&] { return (window = findWindow(display, run->pid(), title)) != None; }, 20s);
+    return window;
+  }
+
+  // The sample's kana key, which also shows the status window. Keys that come before the
+  // configuration is read are ignored, and nothing tells from outside when it has been, so
+  // the key is tried again until the window shows (the hooks are in place by then).
+  bool enterKanaMode(Window frame) {
+    if (!waitUntil([] { return std::filesystem::exists(sharedBlockPath()); }, 20s)) return false;
+    receiver->focus();
+    harness->followCoreFocus();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      harness->tap(0x14);
+      if (waitUntil([&] { return isViewable(display, frame); }, 500ms)) return true;
+    }
+    return false;
+  }
+
+  void typeKeys(std::initializer_list<int> keys) {
+    for (int vk : keys) harness->tap(vk);
+  }
+
+  // Kana mode, か ん し ゛ (かんじ), the selection, its first candidate.
+  void convertKanji(Window frame) {
+    ASSERT_TRUE(enterKanaMode(frame)) << run->errorOutput();
+    typeKeys({0x54, 0x59, 0x44, 0xC0, 0x20, 0x41});
+    ASSERT_TRUE(receiver->waitForText("漢字")) << "received: " << receiver->text();
+  }
+
+  ScratchDirectory home;
+  std::unique_ptr<XvfbServer> xvfb;
+  Display* display = nullptr;
+  std::unique_ptr<HarnessKeyboard> harness;
+  std::unique_ptr<ReceiverClient> receiver;
+  std::unique_ptr<ProgramRun> run;
+};
+
+TEST_F(ProgramTest, RunsHiddenConvertsThroughTheSampleAndExitsFromItsMenu) {
+  const Window frame = start();
+  ASSERT_NE(frame, None) << run->errorOutput();
+  EXPECT_FALSE(waitUntil([&] { return isViewable(display, frame) || !run->running(); }, 1s))
+      << "the status window showed itself, or the program ended: " << run->errorOutput();
+
+  ASSERT_TRUE(enterKanaMode(frame)) << "the key did not reach the status window";
+  const std::vector<unsigned long> before = windowPixels(display, frame);
+  typeKeys({0x54, 0x59, 0x44, 0xC0});  // か ん し ゛
+  EXPECT_TRUE(waitUntil([&] { return windowPixels(display, frame) != before; }))
+      << "the labels did not change";
+  typeKeys({0x20, 0x41});
+  ASSERT_TRUE(receiver->waitForText("漢字")) << "received: " << receiver->text();
+
+  // Right click on an empty part of the window, then the mnemonic of "E&xit".
+  int x = 0, y = 0;
+  Window child = None;
+  XTranslateCoordinates(display, frame, DefaultRootWindow(display), 600, 110, &x, &y, &child);
+  coreClick(display, x, y, Button3);
+  std::this_thread::sleep_for(300ms);  // the menu maps asynchronously; nothing to poll for
+  coreKey(display, XK_x);
+  ASSERT_EQ(run->waitForExit(), 0) << run->errorOutput();
+  EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos)
+      << learningText(learningFile());
+  EXPECT_EQ(receiver->text(), "漢字");
+}
+
+class SignalTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalTest, EndsLikeExitSavingLearntWordsAndReleasingHeldKeys) {
+  const Window frame = start();
+  ASSERT_NE(frame, None) << run->errorOutput();
+  convertKanji(frame);
+  harness->tap(0x14);      // back to the table that passes keys through
+  harness->press(0x41);    // ... and held: the tool holds its own A down on the desktop
+  ASSERT_TRUE(waitUntil([&] { return isKeyDown(display, XK_a); }));
+  run->signal(GetParam());
+  ASSERT_EQ(run->waitForExit(), 0) << run->errorOutput();
+  EXPECT_FALSE(isKeyDown(display, XK_a)) << "a key stayed down after the program ended";
+  EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos);
+  harness->release(0x41);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
+
+TEST_F(ProgramTest, LosingTheDisplaySavesLearntWords) {
+  const Window frame = start();
+  ASSERT_NE(frame, None) << run->errorOutput();
+  convertKanji(frame);
+  closeClients();  // they would take the test down with the server
+  xvfb.reset();
+  ASSERT_TRUE(run->waitForExit().has_value()) << "still running without a display";
+  EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(sharedBlockPath()));
+}
+
+// Start-up that cannot go on: the error box, dismissed like a person would, then an exit that
+// leaves neither a grabbed keyboard nor InputPilot's shared block behind.
+class FailedStartTest : public ProgramTest {
+ protected:
+  void expectErrorBoxAndCleanExit() {
+    const Window box = waitForWindow("Error");
+    ASSERT_NE(box, None) << "no error box; stderr: " << run->errorOutput();
+    ASSERT_TRUE(waitUntil([&] { return isViewable(display, box); }));
+    XSetInputFocus(display, box, RevertToParent, CurrentTime);
+    XSync(display, False);
+    ASSERT_TRUE(waitUntil([&] {
+      coreKey(display, XK_Return);
+      return !run->waitForExit(200ms).has_value() ? false : true;
+    }, 10s));
+    EXPECT_NE(*run->waitForExit(), 0);
+    EXPECT_FALSE(std::filesystem::exists(sharedBlockPath()));
+    receiver->focus();
+    harness->followCoreFocus();
+    harness->tap(0x41);
+    EXPECT_TRUE(receiver->waitForText("a")) << "the keyboard is still grabbed";
+  }
+};
+
+TEST_F(FailedStartTest, NoConfigurationAnywhere) {
+  // Beside a copy of the program there is no ../../sample, and the home is empty.
+  ScratchDirectory place;
+  std::filesystem::create_directories(place.file("a/bin"));
+  std::filesystem::copy_file(programPath(), place.file("a/bin/tsumikifude"));
+  std::filesystem::remove(home.file(".tsumikifude"));
+  run = std::make_unique<ProgramRun>(place.file("a/bin/tsumikifude"), home.path(),
+                                     xvfb->displayName());
+  expectErrorBoxAndCleanExit();
+}
+
+TEST_F(FailedStartTest, ConfigurationThatDoesNotLoad) {
+  writeFile(home.file(".tsumikifude"), "<configuration>\n  <nosuchelement/>\n</configuration>\n");
+  run = std::make_unique<ProgramRun>(programPath(), home.path(), xvfb->displayName());
+  expectErrorBoxAndCleanExit();
+  const std::string error = run->errorOutput();
+  EXPECT_NE(error.find(home.file(".tsumikifude")), std::string::npos) << error;
+  EXPECT_NE(error.find("Unknown Type"), std::string::npos) << error;
+}
+
+}  // namespace
