@@ -1,5 +1,6 @@
 // The translation lookup for guide texts that key labels show ("Clear", "BS"). The engine links
-// no toolkit, so the program installs the toolkit's lookup here; until then texts stand as they are.
+// no toolkit, so the program installs the toolkit's lookup here; until then texts stand as they
+// are.
 #pragma once
 
 #include <functional>

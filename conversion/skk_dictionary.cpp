@@ -1,5 +1,6 @@
 #include "conversion/skk_dictionary.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <iterator>
@@ -11,13 +12,53 @@
 namespace Tsumiki {
 namespace {
 
-uint64_t hashOf(std::string_view bytes) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a, then a full mix so low bits spread
-  for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdull;
-  hash ^= hash >> 33;
-  return hash;
+size_t countOf(std::string_view bytes, char byte) {
+  size_t count = 0;
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while ((p = static_cast<const char*>(std::memchr(p, byte, end - p)))) {
+    ++count;
+    ++p;
+  }
+  return count;
+}
+
+// The first four bytes, big-endian, zero-padded: ordered like the strings themselves whenever
+// two heads differ.
+uint32_t headOf(std::string_view bytes) {
+  uint32_t head = 0;
+  for (size_t i = 0; i < 4; ++i)
+    head = head << 8 | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
+  return head;
+}
+
+// Sorts by merging the runs already in order. Dictionary files are mostly sorted (SKK files
+// hold one descending and one ascending section), which makes this nearly linear for them.
+template <class Less>
+void sortByRuns(std::vector<uint32_t>& items, Less less) {
+  std::vector<size_t> bounds{0};
+  const size_t n = items.size();
+  for (size_t start = 0; start < n;) {
+    size_t end = start + 1;
+    if (end < n && less(items[end], items[start])) {
+      while (end < n && less(items[end], items[end - 1])) ++end;
+      std::reverse(items.begin() + start, items.begin() + end);
+    } else {
+      while (end < n && !less(items[end], items[end - 1])) ++end;
+    }
+    bounds.push_back(end);
+    start = end;
+  }
+  while (bounds.size() > 2) {
+    std::vector<size_t> merged{0};
+    for (size_t i = 2; i < bounds.size(); i += 2) {
+      std::inplace_merge(items.begin() + bounds[i - 2], items.begin() + bounds[i - 1],
+                         items.begin() + bounds[i], less);
+      merged.push_back(bounds[i]);
+    }
+    if (bounds.size() % 2 == 0) merged.push_back(bounds.back());
+    bounds = std::move(merged);
+  }
 }
 
 // Bytes that the reader's rules treat apart from text (CR for the CR LF pair).
@@ -62,7 +103,7 @@ class Piece {
   bool isCopy() const { return copied; }
   size_t begin() const { return start; }
   size_t size() const { return length; }
-  const std::string& copied_text() const { return copy; }
+  const std::string& copiedText() const { return copy; }
 
  private:
   void makeCopy(std::string_view input) {
@@ -77,7 +118,7 @@ class Piece {
 
 }  // namespace
 
-TSkkDictionary::TSkkDictionary() = default;
+TSkkDictionary::TSkkDictionary() : firsts{0} {}
 
 TSkkDictionary::~TSkkDictionary() = default;
 
@@ -91,24 +132,31 @@ void TSkkDictionary::setAttribute(std::string name, std::string value) {
 
 std::vector<std::string> TSkkDictionary::search(std::string reading) {
   std::vector<std::string> words;
-  if (slots.empty()) return words;
-  const Slot& slot = slots[probe(slots, reading)];
-  if (slot.offset == Slot::kFree) return words;
-  words.reserve(slot.count);
-  for (uint32_t i = slot.first; i < slot.first + slot.count; ++i)
+  long index = find(reading);
+  if (index < 0) return words;
+  words.reserve(firsts[index + 1] - firsts[index]);
+  for (uint32_t i = firsts[index]; i < firsts[index + 1]; ++i)
     words.emplace_back(view(candidates[i]));
   return words;
 }
 
-size_t TSkkDictionary::probe(const std::vector<Slot>& table, std::string_view reading) const {
-  const size_t mask = table.size() - 1;
-  for (size_t index = hashOf(reading) & mask;; index = (index + 1) & mask) {
-    const Slot& slot = table[index];
-    if (slot.offset == Slot::kFree) return index;
-    if (slot.length == reading.size() &&
-        std::memcmp(text.data() + slot.offset, reading.data(), reading.size()) == 0)
-      return index;
+long TSkkDictionary::find(std::string_view reading) const {
+  // Heads first, then the whole readings; std::string_view compares as unsigned bytes.
+  const uint32_t head = headOf(reading);
+  auto first = std::lower_bound(heads.begin(), heads.end(), head);
+  auto last = std::upper_bound(first, heads.end(), head);
+  size_t begin = first - heads.begin();
+  size_t end = last - heads.begin();
+  while (begin < end) {
+    size_t middle = begin + (end - begin) / 2;
+    if (view(keys[middle]) < reading) {
+      begin = middle + 1;
+    } else {
+      end = middle;
+    }
   }
+  if (begin == static_cast<size_t>(last - heads.begin()) || view(keys[begin]) != reading) return -1;
+  return static_cast<long>(begin);
 }
 
 bool TSkkDictionary::loadFile(const std::string& path) {
@@ -142,10 +190,13 @@ void TSkkDictionary::load(std::string bytes) {
   std::vector<Span> lineKeys;
   std::vector<Span> found;
   std::vector<uint32_t> foundKeys;  // index into lineKeys, per found candidate
+  lineKeys.reserve(countOf(input, '\n') + 1);
+  found.reserve(countOf(input, '/'));
+  foundKeys.reserve(found.capacity());
   auto spanOf = [&](const Piece& piece) {
     if (!piece.isCopy()) return Span{uint32_t(base + piece.begin()), uint32_t(piece.size())};
     Span span{uint32_t(base + n + extra.size()), uint32_t(piece.size())};
-    extra += piece.copied_text();
+    extra += piece.copiedText();
     return span;
   };
 
@@ -256,54 +307,60 @@ void TSkkDictionary::load(std::string bytes) {
 // Merges the new lines into the index: old candidates of a reading stay before the new ones.
 void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, const std::vector<Span>& found,
                                   const std::vector<uint32_t>& foundKeys) {
-  std::vector<Slot> old;
-  old.swap(slots);
-  std::vector<Span> oldCandidates;
-  oldCandidates.swap(candidates);
+  // Old keys come first in `all`; they are unique and sorted already.
+  const uint32_t oldCount = static_cast<uint32_t>(keys.size());
+  std::vector<Span> all(keys);
+  all.insert(all.end(), lineKeys.begin(), lineKeys.end());
+  std::vector<uint32_t> allHeads(all.size());
+  for (size_t i = 0; i < all.size(); ++i) allHeads[i] = headOf(view(all[i]));
+  std::vector<uint32_t> order(all.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  sortByRuns(order, [&](uint32_t a, uint32_t b) {
+    if (allHeads[a] != allHeads[b]) return allHeads[a] < allHeads[b];
+    return view(all[a]) < view(all[b]);
+  });
 
-  size_t most = lineKeys.size();
-  for (const Slot& slot : old) most += slot.offset != Slot::kFree;
-  size_t capacity = 16;
-  while (capacity < most + most / 2) capacity *= 2;
-  slots.assign(capacity, Slot());
-  auto place = [&](Span key) {
-    size_t index = probe(slots, view(key));
-    if (slots[index].offset == Slot::kFree) {
-      slots[index].offset = key.offset;
-      slots[index].length = key.length;
+  // Readings without candidates are left out: they answer like unknown ones.
+  std::vector<uint32_t> counts(all.size(), 0);
+  for (uint32_t k = 0; k < oldCount; ++k) counts[k] = firsts[k + 1] - firsts[k];
+  for (uint32_t line : foundKeys) ++counts[oldCount + line];
+  std::vector<uint32_t> merged(all.size());  // index in `all` -> index in the new `keys`
+  std::vector<Span> newKeys;
+  std::vector<uint32_t> newCounts;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i == 0 || allHeads[order[i]] != allHeads[order[i - 1]] ||
+        view(all[order[i]]) != view(all[order[i - 1]])) {
+      newKeys.push_back(all[order[i]]);
+      newCounts.push_back(0);
     }
-    return static_cast<uint32_t>(index);
-  };
+    merged[order[i]] = static_cast<uint32_t>(newKeys.size() - 1);
+    newCounts.back() += counts[order[i]];
+  }
+  std::vector<Span> keptKeys;
+  std::vector<uint32_t> keptHeads;
+  std::vector<uint32_t> newFirsts{0};
+  std::vector<uint32_t> kept(newKeys.size());  // index in newKeys -> index in keptKeys
+  for (size_t k = 0; k < newKeys.size(); ++k) {
+    kept[k] = static_cast<uint32_t>(keptKeys.size());
+    if (newCounts[k] == 0) continue;
+    keptKeys.push_back(newKeys[k]);
+    keptHeads.push_back(headOf(view(newKeys[k])));
+    newFirsts.push_back(newFirsts.back() + newCounts[k]);
+  }
+  std::vector<uint32_t> next(newFirsts.begin(), newFirsts.end() - 1);
+  std::vector<Span> newCandidates(newFirsts.back());
+  for (uint32_t k = 0; k < oldCount; ++k) {
+    uint32_t& cursor = next[kept[merged[k]]];
+    for (uint32_t c = firsts[k]; c < firsts[k + 1]; ++c) newCandidates[cursor++] = candidates[c];
+  }
+  for (size_t f = 0; f < found.size(); ++f)
+    newCandidates[next[kept[merged[oldCount + foundKeys[f]]]]++] = found[f];
 
-  std::vector<uint32_t> oldPlaces;  // per used old slot, in order
-  for (const Slot& slot : old) {
-    if (slot.offset == Slot::kFree) continue;
-    uint32_t index = place(Span{slot.offset, slot.length});
-    slots[index].count = slot.count;
-    oldPlaces.push_back(index);
-  }
-  std::vector<uint32_t> linePlaces(lineKeys.size());
-  for (size_t line = 0; line < lineKeys.size(); ++line) linePlaces[line] = place(lineKeys[line]);
-  for (uint32_t line : foundKeys) ++slots[linePlaces[line]].count;
-
-  uint32_t total = 0;
-  withCandidates = 0;
-  for (Slot& slot : slots) {
-    slot.first = total;
-    total += slot.count;
-    if (slot.count > 0) ++withCandidates;
-  }
-  std::vector<uint32_t> next(capacity);
-  for (size_t index = 0; index < capacity; ++index) next[index] = slots[index].first;
-  candidates.resize(total);
-  size_t used = 0;
-  for (const Slot& slot : old) {
-    if (slot.offset == Slot::kFree) continue;
-    uint32_t& cursor = next[oldPlaces[used++]];
-    for (uint32_t c = slot.first; c < slot.first + slot.count; ++c)
-      candidates[cursor++] = oldCandidates[c];
-  }
-  for (size_t f = 0; f < found.size(); ++f) candidates[next[linePlaces[foundKeys[f]]]++] = found[f];
+  keys = std::move(keptKeys);
+  heads = std::move(keptHeads);
+  firsts = std::move(newFirsts);
+  candidates = std::move(newCandidates);
+  withCandidates = keys.size();
 }
 
 }  // namespace Tsumiki

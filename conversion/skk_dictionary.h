@@ -15,8 +15,8 @@ namespace Tsumiki {
 // same reading, also from several files, merge in reading order with duplicates kept. A file
 // that cannot be opened adds nothing and is not reported. Read-only once loaded.
 //
-// The file's bytes are kept as they are and indexed by spans (a hash of readings to runs of
-// candidates), so a large dictionary costs little more memory than its file.
+// The file's bytes are kept as they are and indexed by spans (a sorted array of readings with
+// runs of candidates), so a large dictionary costs little more memory than its file.
 class TSkkDictionary : public TBaseDictionary {
  public:
   TSkkDictionary();
@@ -41,24 +41,18 @@ class TSkkDictionary : public TBaseDictionary {
     uint32_t offset;
     uint32_t length;
   };
-  // One reading of the open-addressing hash, with its run of candidates.
-  struct Slot {
-    static constexpr uint32_t kFree = 0xFFFFFFFF;
-    uint32_t offset = kFree;  // of the reading in `text`
-    uint32_t length = 0;
-    uint32_t first = 0;  // candidates[first, first + count)
-    uint32_t count = 0;
-  };
   std::string_view view(Span span) const {
     return std::string_view(text.data() + span.offset, span.length);
   }
-  // The slot of `reading`, or the free slot where it would go.
-  size_t probe(const std::vector<Slot>& table, std::string_view reading) const;
+  // The index of `reading` in `keys`, or -1.
+  long find(std::string_view reading) const;
   void rebuildIndex(const std::vector<Span>& lineKeys, const std::vector<Span>& found,
                     const std::vector<uint32_t>& foundKeys);
 
   std::string text;              // the files read, then the few pieces not found as such
-  std::vector<Slot> slots;       // a power of two in size, at most two thirds used
+  std::vector<Span> keys;        // unique readings, sorted byte-wise (unsigned)
+  std::vector<uint32_t> heads;   // the first four bytes of each key, for cheap comparisons
+  std::vector<uint32_t> firsts;  // candidates of keys[i]: [firsts[i], firsts[i + 1])
   std::vector<Span> candidates;  // grouped by reading, in reading order
   size_t withCandidates = 0;
 };

@@ -198,13 +198,17 @@ void Fcitx5Backend::setMode(ImeMode mode) {
   // fcitx5 lists the properties as soon as it sees the panel; no list, no focused context.
   if (!panel.waitForLabel(Clock::now() + std::chrono::milliseconds(500), label)) return;
   if (label == want) return;
+  // fcitx5 now and then drops a trigger that comes while it is still setting the new panel
+  // up: an action whose result does not show soon is sent once more.
   for (const std::string& action : actions) {
-    panel.trigger(action);
-    Clock::time_point until = Clock::now() + std::chrono::milliseconds(1000);
-    // While closed, the list has no im property to read back: the action is taken as done.
-    if (label.empty()) return;
-    while (panel.waitForLabel(until, label))
-      if (label == want) return;
+    for (auto patience : {std::chrono::milliseconds(400), std::chrono::milliseconds(600)}) {
+      panel.trigger(action);
+      // While closed, the list has no im property to read back: the action is taken as done.
+      if (label.empty()) return;
+      Clock::time_point until = Clock::now() + patience;
+      while (panel.waitForLabel(until, label))
+        if (label == want) return;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -22,11 +23,24 @@ struct Pilot {
   SharedBlock block;
   XTypist typist;
   std::unique_ptr<ImeBackend> backend;
+  std::chrono::steady_clock::time_point lastSearch;
 };
 
 Pilot& pilot() {
   static Pilot* instance = new Pilot;  // never destroyed: the exit hook may still need it
   return *instance;
+}
+
+// At login the program may start before the framework does: while there is none, look again
+// now and then, silently.
+ImeBackend* backendOf(Pilot& p) {
+  if (p.backend || !p.installedHere) return p.backend.get();
+  auto now = std::chrono::steady_clock::now();
+  if (now - p.lastSearch < std::chrono::seconds(5)) return nullptr;
+  p.lastSearch = now;
+  std::string why;
+  p.backend = findImeBackend(why);
+  return p.backend.get();
 }
 
 void warn(const std::string& line) { std::fprintf(stderr, "InputPilot: %s\n", line.c_str()); }
@@ -47,7 +61,9 @@ __attribute__((destructor)) void uninstallAtExit() {
 }
 
 void typeInto(Pilot& p, const std::string& text) {
-  if (!p.backend || !p.typist.isOpen() || text.empty() || !p.backend->isComposing()) return;
+  if (!p.typist.isOpen() || text.empty()) return;
+  ImeBackend* backend = backendOf(p);
+  if (!backend || !backend->isComposing()) return;
   for (char32_t codePoint : decodeShiftJis(text)) {
     if (const char* romaji = romajiFor(codePoint))
       p.typist.typeAscii(romaji);
@@ -89,6 +105,7 @@ bool InstallInputPilot(unsigned long window) {
   p.block.set(kInstalled, 0);
   std::string why;
   p.backend = findImeBackend(why);
+  p.lastSearch = std::chrono::steady_clock::now();
   if (!p.backend)
     warn("IME control unavailable: " + why + (noDisplay.empty() ? "" : "; " + noDisplay));
   else if (!noDisplay.empty())
@@ -110,14 +127,14 @@ bool UninstallInputPilot(void) {
 static bool setStatus(bool open) {
   Pilot& p = pilot();
   std::lock_guard<std::mutex> guard(p.lock);
-  if (p.backend) p.backend->setOpen(open);
+  if (ImeBackend* backend = backendOf(p)) backend->setOpen(open);
   return true;
 }
 
 static bool setMode(ImeMode mode) {
   Pilot& p = pilot();
   std::lock_guard<std::mutex> guard(p.lock);
-  if (p.backend) p.backend->setMode(mode);
+  if (ImeBackend* backend = backendOf(p)) backend->setMode(mode);
   return true;
 }
 

@@ -48,8 +48,8 @@ class Hook {
   int xkbEventBase = -1;
   int excluded = 0;  // the core master's XTEST keyboard
   std::set<int> grabbed;
-  bool released = false;       // grabs let go because the window is stuck
-  bool targetGone = false;     // the window was destroyed
+  bool released = false;    // grabs let go because the window is stuck
+  bool targetGone = false;  // the window was destroyed
   Tsumiki::Keymap keymap;
   std::set<int> spare;  // keycodes that were spare at the last full load
   long serial = 0;

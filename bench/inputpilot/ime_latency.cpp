@@ -56,7 +56,8 @@ int main() {
   for (int i = 0; i < runs; ++i) {
     auto start = Clock::now();
     SetCurrentWindowImeOn();
-    waitUntil([&] { return state(bus) == 2; }, 5s);
+    if (!waitUntil([&] { return state(bus) == 2; }, 5s))
+      std::fprintf(stderr, "run %d: on not seen\n", i);
     on.values.push_back(ms(Clock::now() - start));
 
     // A mode is observed as what the next typed key composes.
@@ -64,7 +65,10 @@ int main() {
     SetCurrentWindowImeAlphaNum();
     alphaCall.values.push_back(ms(Clock::now() - start));
     session.type("a");
-    session.waitForPreedit("ａ", 5s);
+    // anthy commits a wide letter at once or keeps it composing, depending on what came before.
+    waitUntil(
+        [&] { return (session.committed() + session.preedit()).find("ａ") != std::string::npos; },
+        5s);
     alpha.values.push_back(ms(Clock::now() - start));
     session.pressReturn();
     waitUntil([&] { return session.preedit().empty(); }, 5s);

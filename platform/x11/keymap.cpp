@@ -13,8 +13,8 @@ void Keymap::load(Display* display) {
   spare.clear();
   XDisplayKeycodes(display, &minCode, &maxCode);
   int perCode = 0;
-  KeySym* syms = XGetKeyboardMapping(display, static_cast<KeyCode>(minCode),
-                                     maxCode - minCode + 1, &perCode);
+  KeySym* syms =
+      XGetKeyboardMapping(display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
   if (!syms) return;
   for (int code = minCode; code <= maxCode; ++code) {
     const KeySym* row = syms + (code - minCode) * perCode;

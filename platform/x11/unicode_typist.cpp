@@ -6,8 +6,7 @@
 
 namespace Tsumiki {
 
-UnicodeTypist::UnicodeTypist(Display* display, const std::string& displayName)
-    : display(display) {
+UnicodeTypist::UnicodeTypist(Display* display, const std::string& displayName) : display(display) {
   restoreDisplay = XOpenDisplay(displayName.c_str());
   if (restoreDisplay) restorer = std::thread([this] { restoreLoop(); });
 }

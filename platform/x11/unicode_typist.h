@@ -38,7 +38,9 @@ class UnicodeTypist {
   bool type(const std::vector<KeySym>& keysyms);
 
   static constexpr std::chrono::milliseconds kSettle{50};
-  static constexpr std::chrono::milliseconds kRestoreAfter{100};
+  // A busy client may handle its key events late; restoring long after the last key keeps a
+  // late reader from finding the keycode already bound to nothing.
+  static constexpr std::chrono::milliseconds kRestoreAfter{1000};
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -104,7 +104,8 @@ int vkForKeysyms(KeySym unshifted, KeySym shifted) {
   if (unshifted >= XK_a && unshifted <= XK_z) return static_cast<int>('A' + (unshifted - XK_a));
   if (unshifted >= XK_A && unshifted <= XK_Z) return static_cast<int>(unshifted);
   if (unshifted >= XK_0 && unshifted <= XK_9) return static_cast<int>(unshifted);
-  if (unshifted >= XK_F1 && unshifted <= XK_F24) return static_cast<int>(0x70 + (unshifted - XK_F1));
+  if (unshifted >= XK_F1 && unshifted <= XK_F24)
+    return static_cast<int>(0x70 + (unshifted - XK_F1));
   for (const KeyName& name : kNames) {
     if (name.unshifted == unshifted && (name.shifted == NoSymbol || name.shifted == shifted)) {
       return name.vk;

@@ -38,8 +38,7 @@ X11Desktop::X11Desktop(const std::string& displayName) {
   connection = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
   if (!connection) {
     throw std::runtime_error("x11: cannot open display \"" +
-                             (displayName.empty() ? std::string("$DISPLAY") : displayName) +
-                             "\"");
+                             (displayName.empty() ? std::string("$DISPLAY") : displayName) + "\"");
   }
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(connection, &event, &error, &major, &minor)) {
@@ -139,9 +138,9 @@ void X11Desktop::sendImeChars(const std::string& text) {
     if (!utf8) continue;
     for (unsigned long point : codePoints(*utf8)) {
       int control = point == '\r' || (point == '\n' && !afterReturn) ? kVkReturn
-                    : point == '\t'                                 ? kVkTab
-                    : point == '\b'                                 ? kVkBack
-                                                                    : 0;
+                    : point == '\t'                                  ? kVkTab
+                    : point == '\b'                                  ? kVkBack
+                                                                     : 0;
       afterReturn = point == '\r';
       if (point < 0x20 || point == 0x7F) {
         if (!control) continue;

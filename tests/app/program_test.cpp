@@ -33,6 +33,9 @@ std::string sharedBlockPath() {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Windows of the program come and go under the test's feet: a request on one that has
+    // just gone must not end the test process.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     xvfb = std::make_unique<XvfbServer>();
     display = XOpenDisplay(xvfb->displayName().c_str());
     ASSERT_NE(display, nullptr);

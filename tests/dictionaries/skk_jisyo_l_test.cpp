@@ -73,7 +73,7 @@ TEST(SkkJisyoLTest, KnownEntries) {
   auto kanji = dictionary.search(*utf8ToCp932("かんじ"));
   ASSERT_GE(kanji.size(), 2u);
   EXPECT_EQ(cp932ToUtf8Escaped(kanji[0]), "漢字");
-  EXPECT_EQ(cp932ToUtf8Escaped(kanji[1]), "幹事;manager");  // annotation kept
+  EXPECT_EQ(cp932ToUtf8Escaped(kanji[1]), "幹事;manager");         // annotation kept
   EXPECT_FALSE(dictionary.search(*utf8ToCp932("おくr")).empty());  // okuri-ari, stored as is
   EXPECT_TRUE(dictionary.search(*utf8ToCp932("かん じ")).empty());
 }

@@ -116,7 +116,7 @@ FrameworkSession::FrameworkSession(const std::string& framework) {
       startFcitx5();
     else
       startIbus();
-    startApp();
+    startApp(framework);
   } catch (...) {
     stop();
     throw;
@@ -240,13 +240,31 @@ void FrameworkSession::startIbus() {
     throw std::runtime_error("ibus-daemon wrote no address (see " + root + "/ibus-daemon.log)");
 }
 
-void FrameworkSession::startApp() {
+void FrameworkSession::startApp(const std::string& framework) {
   int out = -1;
   spawn({TEXT_FIELD_APP}, &out);
   reader = std::thread([this, out] { readApp(out); });
-  std::unique_lock<std::mutex> lock(mutex);
-  if (!changed.wait_for(lock, 15s, [&] { return window != 0; }))
-    throw std::runtime_error("the text field application did not start");
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!changed.wait_for(lock, 15s, [&] { return window != 0; }))
+      throw std::runtime_error("the text field application did not start");
+  }
+  if (framework != "fcitx5") return;
+  // The field's input context reaches fcitx5 a moment after the window shows.
+  DBusLink link;
+  std::string error;
+  if (!link.openSession(error)) throw std::runtime_error(error);
+  if (!waitUntil(
+          [&] {
+            std::string info;
+            stringArg(link.call("org.fcitx.Fcitx5", "/controller", "org.fcitx.Fcitx.Controller1",
+                                "DebugInfo")
+                          .get(),
+                      info);
+            return info.find("focus:1") != std::string::npos;
+          },
+          15s))
+    throw std::runtime_error("the text field's input context never had fcitx5's focus");
 }
 
 void FrameworkSession::readApp(int fd) {

@@ -57,7 +57,7 @@ class FrameworkSession {
   void startBus();
   void startFcitx5();
   void startIbus();
-  void startApp();
+  void startApp(const std::string& framework);
   void readApp(int fd);
 
   std::string root;

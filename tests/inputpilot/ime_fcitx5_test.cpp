@@ -124,6 +124,18 @@ TEST_F(Fcitx5Ime, InputImeEntersTheComposition) {
   EXPECT_TRUE(session->waitForCommitted("きゃっかんいヴぁーかな")) << session->committed();
 }
 
+TEST_F(Fcitx5Ime, CharactersWithoutRomajiAreTypedAsTheyAre) {
+  SetCurrentWindowImeOn();
+  ASSERT_TRUE(waitUntil([] { return state() == 2; }));
+  InputIme("ka");  // ASCII letters are keys like any other: the engine composes them
+  EXPECT_TRUE(session->waitForPreedit("か")) << "preedit: " << session->preedit();
+  session->pressReturn();
+  ASSERT_TRUE(session->waitForCommitted("か")) << session->committed();
+  session->clear();
+  InputIme(sjis("漢").c_str());  // no key makes it: a spare keycode does, the engine lets it by
+  EXPECT_TRUE(session->waitForCommitted("漢")) << session->committed();
+}
+
 TEST_F(Fcitx5Ime, InputImeTypesNothingWhileClosed) {
   ASSERT_TRUE(InputIme(sjis("かa").c_str()));
   session->type("z");  // a marker that arrives after whatever InputIme typed

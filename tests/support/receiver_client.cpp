@@ -58,6 +58,14 @@ void ReceiverClient::run() {
                           win, XNFocusWindow, win, nullptr)
               : nullptr;
   if (ic) XSetICFocus(ic);
+  // Load Xlib's keymap now, as a real application has by the time it is typed into: loaded
+  // lazily at the first key, it can miss a keymap change made at that very moment.
+  XKeyEvent probe{};
+  probe.type = KeyPress;
+  probe.display = display;
+  probe.window = win;
+  probe.keycode = 38;
+  XLookupKeysym(&probe, 0);
   pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd[0], POLLIN, 0}};
   for (;;) {
     while (XPending(display)) {
@@ -74,9 +82,9 @@ void ReceiverClient::run() {
         char buffer[64];
         KeySym keysym = NoSymbol;
         Status status = 0;
-        int length = ic ? Xutf8LookupString(ic, &event.xkey, buffer, sizeof buffer, &keysym,
-                                            &status)
-                        : XLookupString(&event.xkey, buffer, sizeof buffer, &keysym, nullptr);
+        int length =
+            ic ? Xutf8LookupString(ic, &event.xkey, buffer, sizeof buffer, &keysym, &status)
+               : XLookupString(&event.xkey, buffer, sizeof buffer, &keysym, nullptr);
         if (ic && status != XLookupChars && status != XLookupBoth) length = 0;
         std::string text(buffer, length > 0 ? length : 0);
         std::function<void(const std::string&)> notify;
@@ -84,6 +92,7 @@ void ReceiverClient::run() {
           std::lock_guard<std::mutex> lock(mutex);
           ++presses;
           received += text;
+          if (!text.empty()) receivedAt = std::chrono::steady_clock::now();
           notify = listener;
           changed.notify_all();
         }
@@ -133,6 +142,11 @@ bool ReceiverClient::waitForText(const std::string& expected,
                                  std::chrono::milliseconds timeout) const {
   std::unique_lock<std::mutex> lock(mutex);
   return changed.wait_for(lock, timeout, [&] { return received == expected; });
+}
+
+std::chrono::steady_clock::time_point ReceiverClient::lastTextAt() const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return receivedAt;
 }
 
 void ReceiverClient::onText(std::function<void(const std::string&)> listener) {

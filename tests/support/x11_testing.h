@@ -97,6 +97,8 @@ class ReceiverClient {
   void clear();
   // Waits until the text received equals `expected`.
   bool waitForText(const std::string& expected, std::chrono::milliseconds timeout = 5s) const;
+  // When the text last grew (steady clock).
+  std::chrono::steady_clock::time_point lastTextAt() const;
   // Called on the client's thread with the text of each key press as it arrives.
   void onText(std::function<void(const std::string&)> listener);
 
@@ -110,6 +112,7 @@ class ReceiverClient {
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
   std::string received;
+  std::chrono::steady_clock::time_point receivedAt;
   int presses = 0;
   bool mapped = false;
   std::function<void(const std::string&)> listener;

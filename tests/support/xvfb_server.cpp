@@ -108,7 +108,7 @@ void XvfbServer::stop() {
 void XvfbServer::exportDisplay() const { setenv("DISPLAY", name.c_str(), 1); }
 
 bool XvfbServer::setLayout(const std::string& layout, const std::string& model) const {
-  std::vector<std::string> base = {"setxkbmap", "-display", name, "-layout", layout,
+  std::vector<std::string> base = {"setxkbmap", "-display", name,      "-layout", layout,
                                    "-model",    model,      "-option", ""};
   if (runQuietly(base) != 0) return false;
   Display* display = XOpenDisplay(name.c_str());

@@ -44,11 +44,13 @@ TEST_P(HarnessKeys, ReachTheWindowAsVkCodesAndNotTheReceiver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, HarnessKeys,
-    ::testing::Values(
-        Layout{"us", "pc105", {'A', 'Z', '0', '9', 0xBA, 0xBB, 0xBC, 0xBD, 0xBE, 0xBF, 0xC0,
-                               0xDB, 0xDC, 0xDD, 0xDE, 0x1C, 0x1D, 0x0D, 0x20, 0x10}},
-        Layout{"jp", "jp106", {'A', 'Q', '1', 0xBA, 0xBB, 0xBD, 0xDE, 0xC0, 0xDB, 0xDD, 0xDC,
-                               0xE2, 0xBF, 0x1C, 0x1D, 0x15, 0xF3, 0xF0}}),
+    ::testing::Values(Layout{"us", "pc105", {'A',  'Z',  '0',  '9',  0xBA, 0xBB, 0xBC,
+                                             0xBD, 0xBE, 0xBF, 0xC0, 0xDB, 0xDC, 0xDD,
+                                             0xDE, 0x1C, 0x1D, 0x0D, 0x20, 0x10}},
+                      Layout{"jp",
+                             "jp106",
+                             {'A', 'Q', '1', 0xBA, 0xBB, 0xBD, 0xDE, 0xC0, 0xDB, 0xDD, 0xDC, 0xE2,
+                              0xBF, 0x1C, 0x1D, 0x15, 0xF3, 0xF0}}),
     [](const auto& info) { return std::string(info.param.layout); });
 
 TEST_F(HookedDesktop, ToolKeysReachTheReceiverAndAreNotReported) {
@@ -80,6 +82,24 @@ TEST_F(HookedDesktop, HeldKeyRepeatsOnceOverWhenPassedOnHeld) {
   std::string typed = textBeforeMarker();
   EXPECT_EQ(typed.find_first_not_of('a'), std::string::npos) << typed;
   EXPECT_NEAR(static_cast<int>(typed.size()), downs, 2) << "repeated twice over, or not at all";
+}
+
+TEST_F(HookedDesktop, KeyboardPluggedInAfterInstallIsGrabbedToo) {
+  install();
+  HarnessKeyboard plugged(server->displayName());  // a new master with its own XTEST keyboard
+  bool reported = waitUntil(
+      [&] {
+        plugged.tap('P');
+        return waitForMessages(1, 100ms);
+      },
+      5s);
+  ASSERT_TRUE(reported) << "the new keyboard was not grabbed";
+  EXPECT_EQ(messages().front(), (KeyMessage{'P', false}));
+  textBeforeMarker();  // taps made before the grab came may have reached the receiver
+  size_t before = messages().size();
+  plugged.tap('Q');
+  ASSERT_TRUE(waitForMessages(before + 2));
+  EXPECT_EQ(textBeforeMarker(), "") << "the new keyboard's keys leaked";
 }
 
 TEST_F(HookedDesktop, InstallTwiceFailsAndUninstallLeavesNoGrab) {
@@ -127,6 +147,18 @@ TEST_F(HookedDesktop, StuckWindowLetsKeysThroughAndIsHookedAgainWhenItAnswers) {
   ASSERT_TRUE(hooked) << "the grabs did not come back after the window answered";
   std::string text = textBeforeMarker();
   EXPECT_EQ(text.find('c'), text.rfind('c')) << "at most the first C may race the grab: " << text;
+}
+
+TEST_F(HookedDesktop, DestroyedWindowLetsKeysThrough) {
+  install();
+  window.reset();  // its connection closes, and the window goes with it
+  bool through = waitUntil(
+      [&] {
+        harness->tap('D');
+        return waitUntil([&] { return receiver->text().find('d') != std::string::npos; }, 100ms);
+      },
+      5s);
+  EXPECT_TRUE(through) << "keys stay grabbed for a window that no longer exists";
 }
 
 // A second process that holds the hook and reports each key message on its output.

@@ -112,8 +112,9 @@ TEST_F(HookedDesktop, XtermReceivesTheSameText) {
   ASSERT_TRUE(mkdtemp(dir));
   std::string out = std::string(dir) + "/typed";
   std::string command = "stty raw -echo; exec cat > " + out;
-  std::vector<std::string> args = {"xterm",   "-display", server->displayName(), "-u8",
-                                   "-title",  "tsumiki-xterm", "-e", "sh", "-c", command};
+  std::vector<std::string> args = {
+      "xterm", "-display", server->displayName(), "-u8", "-title", "tsumiki-xterm", "-e", "sh",
+      "-c",    command};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -2,9 +2,9 @@
 
 #include <functional>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "conversion/cp932.h"
@@ -78,7 +78,9 @@ void lookupReadings(const std::string& dictionary, bool learning, bool countOnly
   }
   if (!loaded) throw DictError{"cannot read " + dictionary};
 
-  std::string input((std::istreambuf_iterator<char>(readings)), std::istreambuf_iterator<char>());
+  std::ostringstream whole;
+  whole << readings.rdbuf();
+  const std::string input = whole.str();
   const std::string sjisReadings = convertOrFail(
       input, utf8ToCp932, "standard input", "not UTF-8, or a character with no Shift_JIS form");
 

@@ -1,4 +1,6 @@
 // tsumiki-dict: converts dictionaries to Shift_JIS and looks readings up in them.
+#include <malloc.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -62,6 +64,10 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The dictionary index is built from large temporary arrays: reusing freed heap memory
+  // instead of returning it to the system at once saves most of the page faults.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   try {
     return run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const Tsumiki::DictError& error) {
