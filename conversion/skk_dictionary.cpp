@@ -12,23 +12,13 @@
 namespace Tsumiki {
 namespace {
 
-size_t countOf(std::string_view bytes, char byte) {
-  size_t count = 0;
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  while ((p = static_cast<const char*>(std::memchr(p, byte, end - p)))) {
-    ++count;
-    ++p;
-  }
-  return count;
-}
-
-// The first four bytes, big-endian, zero-padded: ordered like the strings themselves whenever
+// The first eight bytes, big-endian, zero-padded: ordered like the strings themselves whenever
 // two heads differ.
-uint32_t headOf(std::string_view bytes) {
-  uint32_t head = 0;
-  for (size_t i = 0; i < 4; ++i)
-    head = head << 8 | (i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u);
+uint64_t headOf(std::string_view bytes) {
+  unsigned char padded[8] = {};
+  std::memcpy(padded, bytes.data(), bytes.size() < 8 ? bytes.size() : 8);
+  uint64_t head = 0;
+  for (unsigned char byte : padded) head = head << 8 | byte;
   return head;
 }
 
@@ -141,22 +131,19 @@ std::vector<std::string> TSkkDictionary::search(std::string reading) {
 }
 
 long TSkkDictionary::find(std::string_view reading) const {
-  // Heads first, then the whole readings; std::string_view compares as unsigned bytes.
-  const uint32_t head = headOf(reading);
-  auto first = std::lower_bound(heads.begin(), heads.end(), head);
-  auto last = std::upper_bound(first, heads.end(), head);
-  size_t begin = first - heads.begin();
-  size_t end = last - heads.begin();
-  while (begin < end) {
-    size_t middle = begin + (end - begin) / 2;
-    if (view(keys[middle]) < reading) {
-      begin = middle + 1;
-    } else {
-      end = middle;
-    }
+  if (keys.empty()) return -1;
+  // The first two bytes narrow the range, the heads nearly always settle it; whole readings
+  // are compared only between equal heads. std::string_view compares as unsigned bytes.
+  const uint64_t head = headOf(reading);
+  const size_t firstTwo = static_cast<size_t>(head >> 48);
+  auto first = std::lower_bound(heads.begin() + byFirstTwo[firstTwo],
+                                heads.begin() + byFirstTwo[firstTwo + 1], head);
+  for (auto at = first; at != heads.end() && *at == head; ++at) {
+    std::string_view key = view(keys[at - heads.begin()]);
+    if (key == reading) return static_cast<long>(at - heads.begin());
+    if (key > reading) break;
   }
-  if (begin == static_cast<size_t>(last - heads.begin()) || view(keys[begin]) != reading) return -1;
-  return static_cast<long>(begin);
+  return -1;
 }
 
 bool TSkkDictionary::loadFile(const std::string& path) {
@@ -190,9 +177,10 @@ void TSkkDictionary::load(std::string bytes) {
   std::vector<Span> lineKeys;
   std::vector<Span> found;
   std::vector<uint32_t> foundKeys;  // index into lineKeys, per found candidate
-  lineKeys.reserve(countOf(input, '\n') + 1);
-  found.reserve(countOf(input, '/'));
-  foundKeys.reserve(found.capacity());
+  // Typical dictionary lines are some 25 bytes, candidates some 20.
+  lineKeys.reserve(n / 24 + 16);
+  found.reserve(n / 16 + 16);
+  foundKeys.reserve(n / 16 + 16);
   auto spanOf = [&](const Piece& piece) {
     if (!piece.isCopy()) return Span{uint32_t(base + piece.begin()), uint32_t(piece.size())};
     Span span{uint32_t(base + n + extra.size()), uint32_t(piece.size())};
@@ -311,7 +299,7 @@ void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, const std::
   const uint32_t oldCount = static_cast<uint32_t>(keys.size());
   std::vector<Span> all(keys);
   all.insert(all.end(), lineKeys.begin(), lineKeys.end());
-  std::vector<uint32_t> allHeads(all.size());
+  std::vector<uint64_t> allHeads(all.size());
   for (size_t i = 0; i < all.size(); ++i) allHeads[i] = headOf(view(all[i]));
   std::vector<uint32_t> order(all.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -327,6 +315,8 @@ void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, const std::
   std::vector<uint32_t> merged(all.size());  // index in `all` -> index in the new `keys`
   std::vector<Span> newKeys;
   std::vector<uint32_t> newCounts;
+  newKeys.reserve(all.size());
+  newCounts.reserve(all.size());
   for (size_t i = 0; i < order.size(); ++i) {
     if (i == 0 || allHeads[order[i]] != allHeads[order[i - 1]] ||
         view(all[order[i]]) != view(all[order[i - 1]])) {
@@ -337,7 +327,9 @@ void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, const std::
     newCounts.back() += counts[order[i]];
   }
   std::vector<Span> keptKeys;
-  std::vector<uint32_t> keptHeads;
+  std::vector<uint64_t> keptHeads;
+  keptKeys.reserve(newKeys.size());
+  keptHeads.reserve(newKeys.size());
   std::vector<uint32_t> newFirsts{0};
   std::vector<uint32_t> kept(newKeys.size());  // index in newKeys -> index in keptKeys
   for (size_t k = 0; k < newKeys.size(); ++k) {
@@ -358,6 +350,12 @@ void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, const std::
 
   keys = std::move(keptKeys);
   heads = std::move(keptHeads);
+  byFirstTwo.assign(0x10001, 0);
+  size_t k = 0;
+  for (size_t value = 0; value <= 0x10000; ++value) {
+    while (k < heads.size() && (heads[k] >> 48) < value) ++k;
+    byFirstTwo[value] = static_cast<uint32_t>(k);
+  }
   firsts = std::move(newFirsts);
   candidates = std::move(newCandidates);
   withCandidates = keys.size();

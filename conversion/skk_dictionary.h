@@ -49,11 +49,12 @@ class TSkkDictionary : public TBaseDictionary {
   void rebuildIndex(const std::vector<Span>& lineKeys, const std::vector<Span>& found,
                     const std::vector<uint32_t>& foundKeys);
 
-  std::string text;              // the files read, then the few pieces not found as such
-  std::vector<Span> keys;        // unique readings, sorted byte-wise (unsigned)
-  std::vector<uint32_t> heads;   // the first four bytes of each key, for cheap comparisons
-  std::vector<uint32_t> firsts;  // candidates of keys[i]: [firsts[i], firsts[i + 1])
-  std::vector<Span> candidates;  // grouped by reading, in reading order
+  std::string text;                  // the files read, then the few pieces not found as such
+  std::vector<Span> keys;            // unique readings, sorted byte-wise (unsigned)
+  std::vector<uint64_t> heads;       // the first eight bytes of each key, for cheap comparisons
+  std::vector<uint32_t> byFirstTwo;  // first key whose first two bytes are >= the index
+  std::vector<uint32_t> firsts;      // candidates of keys[i]: [firsts[i], firsts[i + 1])
+  std::vector<Span> candidates;      // grouped by reading, in reading order
   size_t withCandidates = 0;
 };
 

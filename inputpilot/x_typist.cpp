@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -48,7 +49,8 @@ bool XTypist::open(std::string& error) {
   XDisplayKeycodes(display, &minKeycode, &maxKeycode);
   KeySym* map = XGetKeyboardMapping(display, minKeycode, maxKeycode - minKeycode + 1, &perKeycode);
   if (map) {
-    for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
+    // Keycode 8 is no key to XKB: what is bound to it does not come out as bound.
+    for (int keycode = std::max(minKeycode, 9); keycode <= maxKeycode; ++keycode) {
       bool empty = true;
       for (int k = 0; k < perKeycode; ++k)
         if (map[(keycode - minKeycode) * perKeycode + k] != NoSymbol) empty = false;
