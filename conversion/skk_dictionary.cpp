@@ -358,7 +358,6 @@ void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, const std::
   }
   firsts = std::move(newFirsts);
   candidates = std::move(newCandidates);
-  withCandidates = keys.size();
 }
 
 }  // namespace Tsumiki

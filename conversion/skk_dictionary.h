@@ -33,7 +33,7 @@ class TSkkDictionary : public TBaseDictionary {
   bool loadFile(const std::string& path);
 
   // Readings that have at least one candidate, and all candidates stored.
-  size_t readingCount() const { return withCandidates; }
+  size_t readingCount() const { return keys.size(); }
   size_t candidateCount() const { return candidates.size(); }
 
  private:
@@ -55,7 +55,6 @@ class TSkkDictionary : public TBaseDictionary {
   std::vector<uint32_t> byFirstTwo;  // first key whose first two bytes are >= the index
   std::vector<uint32_t> firsts;      // candidates of keys[i]: [firsts[i], firsts[i + 1])
   std::vector<Span> candidates;      // grouped by reading, in reading order
-  size_t withCandidates = 0;
 };
 
 }  // namespace Tsumiki

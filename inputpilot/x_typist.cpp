@@ -97,8 +97,7 @@ void XTypist::typeCharacter(char32_t codePoint) {
     std::this_thread::sleep_for(kRebindGap - since);
   }
   KeySym keysym = codePoint < 0x100 ? codePoint : 0x1000000 + codePoint;
-  KeySym both[2] = {keysym, keysym};
-  XChangeKeyboardMapping(display, spare.keycode, 2, both, 1);
+  XChangeKeyboardMapping(display, spare.keycode, 1, &keysym, 1);
   XSync(display, False);
   tap(spare.keycode, false);
   XFlush(display);
