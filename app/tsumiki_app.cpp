@@ -39,14 +39,7 @@ bool TsumikiApp::OnInit() {
   // The program directory is the running executable's, for catalogs and "href" alike: a bare
   // program name on the command line must not turn it into "/".
   const wxString programDirectory = wxString::FromUTF8(Tsumiki::programDirectory());
-  {
-    // A language the system has no locale for must not end in a pop-up before anything runs.
-    wxLogNull quiet;
-    locale = std::make_unique<wxLocale>(wxLANGUAGE_DEFAULT);
-  }
-  wxLocale::AddCatalogLookupPathPrefix(programDirectory);
-  locale->AddCatalog("Tsumiki");
-  Tsumiki::setLabelTranslator(translateSjis);
+  locale = loadMessageCatalog(programDirectory);
 
   hookInstalled = false;
   mainFrame = new TsumikiFrame(nullptr, wxID_ANY, utf8("つみきふで"), wxDefaultPosition,
@@ -133,6 +126,19 @@ void TsumikiApp::requestExit() {
   } else {
     exitRequested = true;
   }
+}
+
+std::unique_ptr<wxLocale> loadMessageCatalog(const wxString& directory) {
+  std::unique_ptr<wxLocale> locale;
+  {
+    // A language the system has no locale for must not end in a pop-up before anything runs.
+    wxLogNull quiet;
+    locale = std::make_unique<wxLocale>(wxLANGUAGE_DEFAULT);
+  }
+  wxLocale::AddCatalogLookupPathPrefix(directory);
+  locale->AddCatalog("Tsumiki");
+  Tsumiki::setLabelTranslator(translateSjis);
+  return locale;
 }
 
 void carryOutFrameRequest(Tsumiki::FrameRequest request) {

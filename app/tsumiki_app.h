@@ -15,6 +15,11 @@ class AppDesktop;
 // What the window items ask for, done to the application's top window (the status window).
 void carryOutFrameRequest(Tsumiki::FrameRequest request);
 
+// The locale of the user's language with the "Tsumiki" catalog looked up in `directory`
+// (DIR/LANG/LC_MESSAGES/Tsumiki.mo), and the item model's guide texts translated through it.
+// Labels stay English where there is no catalog. Keep the result while windows exist.
+std::unique_ptr<wxLocale> loadMessageCatalog(const wxString& directory);
+
 class TsumikiApp : public wxApp {
  public:
   TsumikiApp();

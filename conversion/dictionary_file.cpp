@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -60,18 +61,24 @@ bool readWholeFile(const std::string& path, std::string& contents) {
   return true;
 }
 
-bool replaceFile(const std::string& path, const std::string& contents, std::string& error) {
+bool replaceFile(const std::string& name, const std::string& contents, std::string& error) {
+  // A symbolic link stays one: the file it points to is replaced.
+  std::string path = name;
+  if (char* real = ::realpath(name.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
   std::string pattern = path + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+  std::vector<char> temporaryName(pattern.begin(), pattern.end());
+  temporaryName.push_back('\0');
   auto fail = [&](const char* step, int code) {
-    error = "cannot save " + path + ": " + step + ": " + std::strerror(code);
+    error = "cannot save " + name + ": " + step + ": " + std::strerror(code);
     return false;
   };
 
-  int fd = ::mkstemp(name.data());
+  int fd = ::mkstemp(temporaryName.data());
   if (fd < 0) return fail("creating a temporary file", errno);
-  std::string temporary(name.data());
+  std::string temporary(temporaryName.data());
 
   // Keep the old file's permissions; a new file gets the usual ones.
   struct stat old;

@@ -12,43 +12,12 @@
 namespace Tsumiki {
 namespace {
 
-// The first eight bytes, big-endian, zero-padded: ordered like the strings themselves whenever
-// two heads differ.
-uint64_t headOf(std::string_view bytes) {
-  unsigned char padded[8] = {};
-  std::memcpy(padded, bytes.data(), bytes.size() < 8 ? bytes.size() : 8);
-  uint64_t head = 0;
-  for (unsigned char byte : padded) head = head << 8 | byte;
-  return head;
-}
-
-// Sorts by merging the runs already in order. Dictionary files are mostly sorted (SKK files
-// hold one descending and one ascending section), which makes this nearly linear for them.
-template <class Less>
-void sortByRuns(std::vector<uint32_t>& items, Less less) {
-  std::vector<size_t> bounds{0};
-  const size_t n = items.size();
-  for (size_t start = 0; start < n;) {
-    size_t end = start + 1;
-    if (end < n && less(items[end], items[start])) {
-      while (end < n && less(items[end], items[end - 1])) ++end;
-      std::reverse(items.begin() + start, items.begin() + end);
-    } else {
-      while (end < n && !less(items[end], items[end - 1])) ++end;
-    }
-    bounds.push_back(end);
-    start = end;
-  }
-  while (bounds.size() > 2) {
-    std::vector<size_t> merged{0};
-    for (size_t i = 2; i < bounds.size(); i += 2) {
-      std::inplace_merge(items.begin() + bounds[i - 2], items.begin() + bounds[i - 1],
-                         items.begin() + bounds[i], less);
-      merged.push_back(bounds[i]);
-    }
-    if (bounds.size() % 2 == 0) merged.push_back(bounds.back());
-    bounds = std::move(merged);
-  }
+uint64_t hashOf(std::string_view bytes) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a, then a full mix so low bits spread
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  return hash ^ (hash >> 33);
 }
 
 // Bytes that the reader's rules treat apart from text (CR for the CR LF pair).
@@ -131,19 +100,13 @@ std::vector<std::string> TSkkDictionary::search(std::string reading) {
 }
 
 long TSkkDictionary::find(std::string_view reading) const {
-  if (keys.empty()) return -1;
-  // The first two bytes narrow the range, the heads nearly always settle it; whole readings
-  // are compared only between equal heads. std::string_view compares as unsigned bytes.
-  const uint64_t head = headOf(reading);
-  const size_t firstTwo = static_cast<size_t>(head >> 48);
-  auto first = std::lower_bound(heads.begin() + byFirstTwo[firstTwo],
-                                heads.begin() + byFirstTwo[firstTwo + 1], head);
-  for (auto at = first; at != heads.end() && *at == head; ++at) {
-    std::string_view key = view(keys[at - heads.begin()]);
-    if (key == reading) return static_cast<long>(at - heads.begin());
-    if (key > reading) break;
+  if (slots.empty()) return -1;
+  const size_t mask = slots.size() - 1;
+  for (size_t slot = hashOf(reading) & mask;; slot = (slot + 1) & mask) {
+    uint32_t entry = slots[slot];
+    if (entry == 0) return -1;
+    if (view(keys[entry - 1]) == reading) return static_cast<long>(entry - 1);
   }
-  return -1;
 }
 
 bool TSkkDictionary::loadFile(const std::string& path) {
@@ -170,9 +133,9 @@ void TSkkDictionary::load(std::string bytes) {
   const std::string_view input(text.data() + base, text.size() - base);
   const size_t n = input.size();
 
-  // The byte-level reader. Each line's key is recorded at its first space, each candidate at
-  // the "/" that ends it; pieces that are not spans of the input go to `extra`, which is
-  // appended to `text` at the end.
+  // The byte-level reader. Each candidate is recorded at the "/" that ends it, and its line's
+  // key with the first of them (a key without candidates answers like an unknown one); pieces that
+  // are not spans of the input go to `extra`, which is appended to `text` at the end.
   std::string extra;
   std::vector<Span> lineKeys;
   std::vector<Span> found;
@@ -257,17 +220,19 @@ void TSkkDictionary::load(std::string bytes) {
         keyRecorded = false;
         break;
       case '/':
-        if (!candidate.empty() && keyRecorded) {
+        // The candidate buffer fills only after a space, which made the key an entry; the
+        // key has not changed since, so it is recorded here, with its first candidate.
+        if (!candidate.empty()) {
+          if (!keyRecorded) {
+            lineKeys.push_back(spanOf(key));
+            keyRecorded = true;
+          }
           found.push_back(spanOf(candidate));
           foundKeys.push_back(static_cast<uint32_t>(lineKeys.size() - 1));
         }
         candidate.clear();
         break;
       case ' ':
-        if (!keyRecorded) {
-          lineKeys.push_back(spanOf(key));
-          keyRecorded = true;
-        }
         targetIsKey = false;
         break;
       case ';':
@@ -292,72 +257,53 @@ void TSkkDictionary::load(std::string bytes) {
   if (!found.empty()) rebuildIndex(lineKeys, found, foundKeys);
 }
 
-// Merges the new lines into the index: old candidates of a reading stay before the new ones.
-void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, const std::vector<Span>& found,
+// Adds the new lines to the index: a reading met again keeps its old candidates first.
+// Every key, old or new, has at least one candidate.
+void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, std::vector<Span>& found,
                                   const std::vector<uint32_t>& foundKeys) {
-  // Old keys come first in `all`; they are unique and sorted already.
   const uint32_t oldCount = static_cast<uint32_t>(keys.size());
-  std::vector<Span> all(keys);
-  all.insert(all.end(), lineKeys.begin(), lineKeys.end());
-  std::vector<uint64_t> allHeads(all.size());
-  for (size_t i = 0; i < all.size(); ++i) allHeads[i] = headOf(view(all[i]));
-  std::vector<uint32_t> order(all.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  sortByRuns(order, [&](uint32_t a, uint32_t b) {
-    if (allHeads[a] != allHeads[b]) return allHeads[a] < allHeads[b];
-    return view(all[a]) < view(all[b]);
-  });
-
-  // Readings without candidates are left out: they answer like unknown ones.
-  std::vector<uint32_t> counts(all.size(), 0);
-  for (uint32_t k = 0; k < oldCount; ++k) counts[k] = firsts[k + 1] - firsts[k];
-  for (uint32_t line : foundKeys) ++counts[oldCount + line];
-  std::vector<uint32_t> merged(all.size());  // index in `all` -> index in the new `keys`
-  std::vector<Span> newKeys;
-  std::vector<uint32_t> newCounts;
-  newKeys.reserve(all.size());
-  newCounts.reserve(all.size());
-  for (size_t i = 0; i < order.size(); ++i) {
-    if (i == 0 || allHeads[order[i]] != allHeads[order[i - 1]] ||
-        view(all[order[i]]) != view(all[order[i - 1]])) {
-      newKeys.push_back(all[order[i]]);
-      newCounts.push_back(0);
+  size_t capacity = 16;
+  while (capacity < 2 * (oldCount + lineKeys.size())) capacity *= 2;
+  slots.assign(capacity, 0);
+  const size_t mask = capacity - 1;
+  // The id of `key`, adding it to `keys` when it is new.
+  auto idOf = [&](Span key) {
+    std::string_view bytes = view(key);
+    for (size_t slot = hashOf(bytes) & mask;; slot = (slot + 1) & mask) {
+      uint32_t entry = slots[slot];
+      if (entry == 0) {
+        keys.push_back(key);
+        slots[slot] = static_cast<uint32_t>(keys.size());
+        return static_cast<uint32_t>(keys.size() - 1);
+      }
+      if (view(keys[entry - 1]) == bytes) return entry - 1;
     }
-    merged[order[i]] = static_cast<uint32_t>(newKeys.size() - 1);
-    newCounts.back() += counts[order[i]];
-  }
-  std::vector<Span> keptKeys;
-  std::vector<uint64_t> keptHeads;
-  keptKeys.reserve(newKeys.size());
-  keptHeads.reserve(newKeys.size());
-  std::vector<uint32_t> newFirsts{0};
-  std::vector<uint32_t> kept(newKeys.size());  // index in newKeys -> index in keptKeys
-  for (size_t k = 0; k < newKeys.size(); ++k) {
-    kept[k] = static_cast<uint32_t>(keptKeys.size());
-    if (newCounts[k] == 0) continue;
-    keptKeys.push_back(newKeys[k]);
-    keptHeads.push_back(headOf(view(newKeys[k])));
-    newFirsts.push_back(newFirsts.back() + newCounts[k]);
-  }
-  std::vector<uint32_t> next(newFirsts.begin(), newFirsts.end() - 1);
-  std::vector<Span> newCandidates(newFirsts.back());
-  for (uint32_t k = 0; k < oldCount; ++k) {
-    uint32_t& cursor = next[kept[merged[k]]];
-    for (uint32_t c = firsts[k]; c < firsts[k + 1]; ++c) newCandidates[cursor++] = candidates[c];
-  }
-  for (size_t f = 0; f < found.size(); ++f)
-    newCandidates[next[kept[merged[oldCount + foundKeys[f]]]]++] = found[f];
+  };
+  std::vector<Span> known;
+  known.swap(keys);
+  keys.reserve(oldCount + lineKeys.size());
+  for (Span key : known) idOf(key);  // unique: ids stay 0 .. oldCount - 1
+  std::vector<Span>().swap(known);
+  std::vector<uint32_t> lineIds(lineKeys.size());
+  for (size_t line = 0; line < lineKeys.size(); ++line) lineIds[line] = idOf(lineKeys[line]);
 
-  keys = std::move(keptKeys);
-  heads = std::move(keptHeads);
-  byFirstTwo.assign(0x10001, 0);
-  size_t k = 0;
-  for (size_t value = 0; value <= 0x10000; ++value) {
-    while (k < heads.size() && (heads[k] >> 48) < value) ++k;
-    byFirstTwo[value] = static_cast<uint32_t>(k);
+  std::vector<uint32_t> newFirsts(keys.size() + 1, 0);
+  for (uint32_t k = 0; k < oldCount; ++k) newFirsts[k + 1] = firsts[k + 1] - firsts[k];
+  for (uint32_t line : foundKeys) ++newFirsts[lineIds[line] + 1];
+  for (size_t k = 0; k < keys.size(); ++k) newFirsts[k + 1] += newFirsts[k];
+
+  if (oldCount == 0 && keys.size() == lineKeys.size()) {
+    // The usual file: one line per reading, so the candidates are grouped already.
+    candidates.swap(found);
+  } else {
+    std::vector<uint32_t> next(newFirsts.begin(), newFirsts.end() - 1);
+    std::vector<Span> merged(newFirsts.back());
+    for (uint32_t k = 0; k < oldCount; ++k)
+      for (uint32_t c = firsts[k]; c < firsts[k + 1]; ++c) merged[next[k]++] = candidates[c];
+    for (size_t f = 0; f < found.size(); ++f) merged[next[lineIds[foundKeys[f]]]++] = found[f];
+    candidates.swap(merged);
   }
-  firsts = std::move(newFirsts);
-  candidates = std::move(newCandidates);
+  firsts.swap(newFirsts);
 }
 
 }  // namespace Tsumiki

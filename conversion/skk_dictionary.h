@@ -15,8 +15,9 @@ namespace Tsumiki {
 // same reading, also from several files, merge in reading order with duplicates kept. A file
 // that cannot be opened adds nothing and is not reported. Read-only once loaded.
 //
-// The file's bytes are kept as they are and indexed by spans (a sorted array of readings with
-// runs of candidates), so a large dictionary costs little more memory than its file.
+// The file's bytes are kept as they are and indexed by spans (readings with runs of
+// candidates, found through a hash), so a large dictionary costs little more memory than its
+// file.
 class TSkkDictionary : public TBaseDictionary {
  public:
   TSkkDictionary();
@@ -46,15 +47,15 @@ class TSkkDictionary : public TBaseDictionary {
   }
   // The index of `reading` in `keys`, or -1.
   long find(std::string_view reading) const;
-  void rebuildIndex(const std::vector<Span>& lineKeys, const std::vector<Span>& found,
+  // Takes the candidates of `found` (left empty or as it was).
+  void rebuildIndex(const std::vector<Span>& lineKeys, std::vector<Span>& found,
                     const std::vector<uint32_t>& foundKeys);
 
-  std::string text;                  // the files read, then the few pieces not found as such
-  std::vector<Span> keys;            // unique readings, sorted byte-wise (unsigned)
-  std::vector<uint64_t> heads;       // the first eight bytes of each key, for cheap comparisons
-  std::vector<uint32_t> byFirstTwo;  // first key whose first two bytes are >= the index
-  std::vector<uint32_t> firsts;      // candidates of keys[i]: [firsts[i], firsts[i + 1])
-  std::vector<Span> candidates;      // grouped by reading, in reading order
+  std::string text;              // the files read, then the few pieces not found as such
+  std::vector<Span> keys;        // unique readings, sorted byte-wise (unsigned)
+  std::vector<uint32_t> slots;   // open-addressing hash of keys: index + 1, 0 when free
+  std::vector<uint32_t> firsts;  // candidates of keys[i]: [firsts[i], firsts[i + 1])
+  std::vector<Span> candidates;  // grouped by reading, in reading order
 };
 
 }  // namespace Tsumiki

@@ -19,6 +19,7 @@ class Fcitx5Backend : public ImeBackend {
   void setOpen(bool open) override;
   void setMode(ImeMode mode) override;
   bool isComposing() override;
+  bool closingCommits() const override { return true; }
 
   // The status actions that set `mode` in `engine` (an fcitx5 input method name), in the
   // order to try; empty for an engine whose modes are unknown.

@@ -19,6 +19,8 @@ class IbusBackend : public ImeBackend {
   void setOpen(bool open) override;
   void setMode(ImeMode) override {}
   bool isComposing() override;
+  // A switch of the global engine drops the composition.
+  bool closingCommits() const override { return false; }
 
   // Where ibus-daemon writes its address: `configHome`/ibus/bus/MACHINE-HOST-NUMBER, HOST
   // "unix" when $DISPLAY names none; empty for a malformed display.

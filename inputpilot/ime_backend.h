@@ -18,6 +18,9 @@ class ImeBackend {
   virtual void setMode(ImeMode mode) = 0;
   // True when typed romaji would be composed (the input method is open).
   virtual bool isComposing() = 0;
+  // True when closing commits the composition rather than dropping it, so a character with
+  // no romaji can be typed with the input method closed for a moment.
+  virtual bool closingCommits() const = 0;
 };
 
 // The framework that runs now: fcitx5, then IBus; nullptr with the reason in `why` when none

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "inputpilot/ime_backend.h"
 #include "inputpilot/kana_romaji.h"
@@ -60,17 +62,39 @@ __attribute__((destructor)) void uninstallAtExit() {
   uninstallLocked(p);
 }
 
+constexpr auto kKeysAhead = std::chrono::milliseconds(50);
+
+// Engines take a key they have no romaji for as a byte of its keysym, so a character no key
+// composes is typed while the input method is closed for a moment (closing commits the
+// composition so far; nothing is lost, and the rest composes anew).
 void typeInto(Pilot& p, const std::string& text) {
   if (!p.typist.isOpen() || text.empty()) return;
   ImeBackend* backend = backendOf(p);
   if (!backend || !backend->isComposing()) return;
-  for (char32_t codePoint : decodeShiftJis(text)) {
-    if (const char* romaji = romajiFor(codePoint))
-      p.typist.typeAscii(romaji);
-    else if (codePoint >= 0x20 && codePoint < 0x7F)
-      p.typist.typeAscii(std::string(1, static_cast<char>(codePoint)));
-    else
-      p.typist.typeCharacter(codePoint);
+  std::vector<char32_t> characters = decodeShiftJis(text);
+  for (std::size_t i = 0; i < characters.size();) {
+    if (const char* keys = romajiFor(characters[i])) {
+      p.typist.typeAscii(keys);
+      ++i;
+    } else if (characters[i] >= 0x20 && characters[i] < 0x7F) {
+      p.typist.typeAscii(std::string(1, static_cast<char>(characters[i])));
+      ++i;
+    } else if (!backend->closingCommits()) {
+      p.typist.typeCharacter(characters[i]);
+      ++i;
+    } else {
+      p.typist.finish();
+      // The keys go to the application and from there to the framework, while the close goes
+      // to the framework straight: give the keys a head start.
+      if (i > 0) std::this_thread::sleep_for(kKeysAhead);
+      backend->setOpen(false);
+      for (; i < characters.size() && !romajiFor(characters[i]) &&
+             !(characters[i] >= 0x20 && characters[i] < 0x7F);
+           ++i)
+        p.typist.typeCharacter(characters[i]);
+      p.typist.finish();
+      backend->setOpen(true);
+    }
   }
   p.typist.finish();
 }

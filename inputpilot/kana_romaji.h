@@ -6,8 +6,9 @@
 
 namespace InputPilot {
 
-// The romaji for the hiragana or katakana (and the few punctuation marks the Japanese engines
-// compose from ASCII) at Unicode `codePoint`, or nullptr when there is none. Katakana give
+// The keys for the hiragana or katakana (and the few punctuation marks the Japanese engines
+// compose from ASCII) at Unicode `codePoint`, or nullptr when there are none. Full-width
+// letters have none: engines compose a typed letter half-width or by their own rules. Katakana give
 // the romaji of their hiragana: the engine composes hiragana, which the user converts.
 const char* romajiFor(char32_t codePoint);
 

@@ -43,6 +43,7 @@ void typeKey(HarnessKeyboard& keyboard, int vk) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);  // the transcript as it happens, also into a pipe
   if (argc != 3) {
     std::fprintf(stderr, "usage: tsumiki-demo DICTIONARY SCREENSHOT\n");
     return 2;
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "tsumiki-demo: the screenshot failed (is imagemagick there?)\n");
       }
       typeKey(keyboard, step.ender);
-      const bool arrived = receiver.waitForText(step.expected, 10s);
+      const bool arrived = waitUntil([&] { return receiver.text() == step.expected; }, 10s);
       std::printf("  typed %-40s received so far: %s\n", step.says, receiver.text().c_str());
       if (!arrived) std::fprintf(stderr, "tsumiki-demo: expected %s\n", step.expected);
       typed = typed && arrived;

@@ -21,6 +21,7 @@
 #include "app/tsumiki_frame.h"
 #include "app/tsumiki_regist_word_frame.h"
 #include "app/tsumiki_text.h"
+#include "conversion/label_translation.h"
 #include "platform/recording_desktop.h"
 #include "tests/app/app_testing.h"
 #include "tests/support/x11_testing.h"
@@ -270,6 +271,32 @@ TEST_F(FrameTest, AboutOpensCentredOverTheFrameEachTime) {
   EXPECT_NEAR(about.x + about.width / 2, outer.x + outer.width / 2, 2);
   EXPECT_NEAR(about.y + about.height / 2, outer.y + outer.height / 2, 2);
   EXPECT_EQ(windows[0]->GetTitle(), "About");
+}
+
+// The catalog the build compiles beside the program, found the way start-up looks for it.
+TEST(MessageCatalogTest, JapaneseLabelsComeFromTheCatalogBesideTheProgram) {
+  const char* previous = getenv("LANG");
+  const std::string saved = previous ? previous : "";
+  setenv("LANG", "ja_JP.UTF-8", 1);
+  {
+    std::unique_ptr<wxLocale> locale =
+        loadMessageCatalog(wxString::FromUTF8(TSUMIKI_PROGRAM_DIRECTORY));
+    ScratchDirectory scratch;
+    writeFile(scratch.file("c.xml"),
+              "<configuration><table id=\"normal\"><keyevent code=\"41\">"
+              "<deleteimeheadword/></keyevent></table></configuration>");
+    TsumikiFrame* frame = new TsumikiFrame(nullptr, wxID_ANY, "t", wxDefaultPosition,
+                                           wxSize(645, 125), wxCAPTION, "frame");
+    EXPECT_EQ(text(frame->getCodeLabel()), "コード");
+    EXPECT_EQ(text(frame->getHeadwordLabel()), "見出し語");
+    ASSERT_EQ(frame->loadConfiguration(scratch.file("c.xml")), "");
+    frame->refreshDisplay(0x41, Tsumiki::Up);
+    EXPECT_EQ(text(frame->getStatusLabel()), "離した");
+    EXPECT_EQ(text(frame->getKeyLabels()[20]), "消去") << "a guide text of the item model";
+    delete frame;
+    Tsumiki::setLabelTranslator({});
+  }
+  if (previous) setenv("LANG", saved.c_str(), 1); else unsetenv("LANG");
 }
 
 }  // namespace

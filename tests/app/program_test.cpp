@@ -121,6 +121,8 @@ TEST_F(ProgramTest, RunsHiddenConvertsThroughTheSampleAndExitsFromItsMenu) {
       << "the labels did not change";
   typeKeys({0x20, 0x41});
   ASSERT_TRUE(receiver->waitForText("漢字")) << "received: " << receiver->text();
+  typeKeys({0x46, 0x0D});  // は, then Return types it as it is (and not a Return as well)
+  ASSERT_TRUE(receiver->waitForText("漢字は")) << "received: " << receiver->text();
 
   // Right click on an empty part of the window, then the mnemonic of "E&xit".
   int x = 0, y = 0;
@@ -132,7 +134,7 @@ TEST_F(ProgramTest, RunsHiddenConvertsThroughTheSampleAndExitsFromItsMenu) {
   ASSERT_EQ(run->waitForExit(), 0) << run->errorOutput();
   EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos)
       << learningText(learningFile());
-  EXPECT_EQ(receiver->text(), "漢字");
+  EXPECT_EQ(receiver->text(), "漢字は");
 }
 
 class SignalTest : public ProgramTest, public ::testing::WithParamInterface<int> {};

@@ -92,6 +92,23 @@ TEST_F(LearningSaveTest, MissingFileIsCreatedAndReadBack) {
   EXPECT_EQ(again.search("k"), (std::vector<std::string>{"v", "w"}));
 }
 
+TEST_F(LearningSaveTest, SaveThroughASymbolicLinkKeepsTheLink) {
+  ASSERT_EQ(mkdir((directory + "/synced").c_str(), 0700), 0);
+  std::ofstream(directory + "/synced/learn.dic", std::ios::binary) << "k /old\\1/\n";
+  ASSERT_EQ(symlink("synced/learn.dic", (directory + "/learn.dic").c_str()), 0);
+  TLearningDictionary dictionary;
+  dictionary.setAttribute("href", "learn.dic");
+  dictionary.addWord("k", "new", 2);
+  dictionary.save();
+
+  struct stat link;
+  ASSERT_EQ(lstat((directory + "/learn.dic").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(readFile(directory + "/synced/learn.dic"),
+            ";; okuri-ari entries.\n;; okuri-nasi entries.\nk /new\\2/old\\1/\n");
+  EXPECT_EQ(namesIn(directory + "/synced"), std::vector<std::string>{"learn.dic"});
+}
+
 TEST_F(LearningSaveTest, NoPathNoFile) {
   TLearningDictionary dictionary;
   dictionary.addWord("k", "w", 1);

@@ -127,13 +127,14 @@ TEST_F(Fcitx5Ime, InputImeEntersTheComposition) {
 TEST_F(Fcitx5Ime, CharactersWithoutRomajiAreTypedAsTheyAre) {
   SetCurrentWindowImeOn();
   ASSERT_TRUE(waitUntil([] { return state() == 2; }));
-  InputIme("ka");  // ASCII letters are keys like any other: the engine composes them
-  EXPECT_TRUE(session->waitForPreedit("か")) << "preedit: " << session->preedit();
+  // ASCII letters are keys the engine composes; Ａ and 漢 have no romaji: they go in as they
+  // are, after what was composed so far, and the composition goes on behind them.
+  InputIme(sjis("kaＡ漢な").c_str());
+  EXPECT_TRUE(session->waitForCommitted("かＡ漢")) << session->committed();
+  EXPECT_TRUE(session->waitForPreedit("な")) << "preedit: " << session->preedit();
+  EXPECT_EQ(state(), 2) << "open again afterwards";
   session->pressReturn();
-  ASSERT_TRUE(session->waitForCommitted("か")) << session->committed();
-  session->clear();
-  InputIme(sjis("漢").c_str());  // no key makes it: a spare keycode does, the engine lets it by
-  EXPECT_TRUE(session->waitForCommitted("漢")) << session->committed();
+  EXPECT_TRUE(session->waitForCommitted("かＡ漢な")) << session->committed();
 }
 
 TEST_F(Fcitx5Ime, InputImeTypesNothingWhileClosed) {

@@ -4,7 +4,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "conversion/cp932.h"
@@ -64,7 +63,7 @@ void convertDictionary(SourceEncoding from, const std::string& in, const std::st
 }
 
 void lookupReadings(const std::string& dictionary, bool learning, bool countOnly,
-                    std::istream& readings, std::ostream& out) {
+                    const std::string& input, std::ostream& out) {
   std::unique_ptr<TBaseDictionary> table;
   bool loaded = false;
   if (learning) {
@@ -78,9 +77,6 @@ void lookupReadings(const std::string& dictionary, bool learning, bool countOnly
   }
   if (!loaded) throw DictError{"cannot read " + dictionary};
 
-  std::ostringstream whole;
-  whole << readings.rdbuf();
-  const std::string input = whole.str();
   const std::string sjisReadings = convertOrFail(
       input, utf8ToCp932, "standard input", "not UTF-8, or a character with no Shift_JIS form");
 

@@ -17,9 +17,9 @@ enum class SourceEncoding { EucJp, Utf8 };
 // first line that does not convert).
 void convertDictionary(SourceEncoding from, const std::string& in, const std::string& out);
 
-// One UTF-8 reading per line of `readings`; prints "READING /C1/C2/" per line in UTF-8, or
+// One UTF-8 reading per line of `input`; prints "READING /C1/C2/" per line in UTF-8, or
 // with `countOnly` the totals "readings=N candidates=M".
 void lookupReadings(const std::string& dictionary, bool learning, bool countOnly,
-                    std::istream& readings, std::ostream& out);
+                    const std::string& input, std::ostream& out);
 
 }  // namespace Tsumiki

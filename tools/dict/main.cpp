@@ -1,6 +1,7 @@
 // tsumiki-dict: converts dictionaries to Shift_JIS and looks readings up in them.
 #include <malloc.h>
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,16 @@ namespace {
 const char kUsage[] =
     "usage: tsumiki-dict convert [--from euc-jp|utf-8] IN OUT | "
     "tsumiki-dict lookup [--learning] [--count] DICT";
+
+// All of standard input, read in large blocks (far faster than through std::cin).
+std::string readStandardInput() {
+  std::string input;
+  char buffer[1 << 16];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) input.append(buffer, got);
+  if (std::ferror(stdin)) throw Tsumiki::DictError{"cannot read standard input"};
+  return input;
+}
 
 int run(const std::vector<std::string>& args) {
   using namespace Tsumiki;
@@ -55,7 +66,7 @@ int run(const std::vector<std::string>& args) {
     }
     if (files.size() != 1) throw DictError{kUsage};
     std::ios::sync_with_stdio(false);
-    lookupReadings(files[0], learning, count, std::cin, std::cout);
+    lookupReadings(files[0], learning, count, readStandardInput(), std::cout);
     return 0;
   }
   throw DictError{"unknown command " + args[0] + "; " + kUsage};
