@@ -1,19 +1,15 @@
 // The two hook libraries the program rests on, seen from the program: Keywarden for key
-// entry and InputPilot for the focused application's input method. Until a library is part
-// of the build, a stand-in that succeeds takes its place (see hook_libraries.cpp).
+// entry and InputPilot for the focused application's input method. A build without
+// InputPilot gets a stand-in that succeeds, so the rest of the program still runs.
 #pragma once
-
-#include <X11/Xlib.h>
-
-#include <string>
 
 namespace HookLibraries {
 
 // Keywarden. install: true when every key of the desktop now reaches `window` as the key
-// message. The message type is asked afresh for every event.
+// message, whose type (an X atom) keyMessage answers.
 bool installKeyHook(unsigned long window);
 void uninstallKeyHook();
-unsigned long keyMessage(Display* display);
+unsigned long keyMessage();
 // Tells Keywarden's watchdog that the window has handled the message numbered `serial`
 // (data.l[2] of the message), so the keyboards stay with the tool.
 void acknowledgeKeyMessage(long serial);

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-
 // Shift_JIS bytes for a window. A byte with no Unicode form shows as \xNN, never as nothing.
 wxString sjisToWx(const std::string& sjis);
 // The Shift_JIS form of window text; nothing when a character has no Shift_JIS form.

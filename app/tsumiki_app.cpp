@@ -9,8 +9,8 @@
 
 #include "app/app_desktop.h"
 #include "app/configuration_search.h"
-#include "app/hook_libraries.h"
 #include "app/frame_native.h"
+#include "app/hook_libraries.h"
 #include "app/orderly_exit.h"
 #include "app/sjis_text.h"
 #include "app/tsumiki_frame.h"
@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr long kFrameStyle = wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX |
-                             wxSYSTEM_MENU;
+constexpr long kFrameStyle =
+    wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX | wxSYSTEM_MENU;
 
 // Guide texts of the item model ("Clear", "BS") through the catalog, Shift_JIS both ways.
 std::string translateSjis(const std::string& text) {
@@ -48,9 +48,8 @@ bool TsumikiApp::OnInit() {
   keepFocusWhenShown(mainFrame);
 
   try {
-    desktop = std::make_unique<AppDesktop>(
-        std::make_unique<Tsumiki::X11Desktop>(),
-        carryOutFrameRequest);
+    desktop =
+        std::make_unique<AppDesktop>(std::make_unique<Tsumiki::X11Desktop>(), carryOutFrameRequest);
   } catch (const std::exception& error) {
     reportStartupError(wxString::FromUTF8(error.what()));
     return false;
@@ -60,9 +59,16 @@ bool TsumikiApp::OnInit() {
 
   const unsigned long window = frameWindowId(mainFrame);
   installKeyMessageFilter(mainFrame);
-  if (!HookLibraries::installKeyHook(window)) return false;
+  // No message box for these (there is nothing the user can do in it), but a line on standard
+  // error, so that a start from a terminal does not end without a word.
+  if (!HookLibraries::installKeyHook(window)) {
+    std::fputs("tsumikifude: the keyboard hook cannot be installed\n", stderr);
+    return false;
+  }
   hookInstalled = true;
   if (!HookLibraries::installInputPilot(window)) {
+    std::fputs("tsumikifude: InputPilot cannot be installed (is another copy running?)\n",
+               stderr);
     uninstallHooks();
     return false;
   }

@@ -46,4 +46,3 @@ class TsumikiApp : public wxApp {
   std::unique_ptr<AppDesktop> desktop;
   TsumikiFrame* mainFrame = nullptr;
 };
-

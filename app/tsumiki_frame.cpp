@@ -5,8 +5,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "app/key_layout.h"
 #include "app/frame_native.h"
+#include "app/key_layout.h"
 #include "app/sjis_text.h"
 #include "app/tsumiki_about_frame.h"
 #include "app/tsumiki_icon.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr long kChildWindowStyle = wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX |
-                                   wxSYSTEM_MENU;
+constexpr long kChildWindowStyle =
+    wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX | wxSYSTEM_MENU;
 
 }  // namespace
 
@@ -28,6 +28,7 @@ wxMutex& keyEventLock() {
   return lock;
 }
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(TsumikiFrame, wxFrame)
     EVT_MENU(TsumikiFrame::ExitId, TsumikiFrame::OnExit)
     EVT_MENU(TsumikiFrame::AboutId, TsumikiFrame::OnAbout)
@@ -37,9 +38,11 @@ wxBEGIN_EVENT_TABLE(TsumikiFrame, wxFrame)
     EVT_SYS_COLOUR_CHANGED(TsumikiFrame::OnSysColourChanged)
 wxEND_EVENT_TABLE()
 
-TsumikiFrame::TsumikiFrame(wxWindow* parent, wxWindowID id, const wxString& title,
-                           const wxPoint& pos, const wxSize& size, long style,
-                           const wxString& name)
+    // clang-format on
+
+    TsumikiFrame::TsumikiFrame(wxWindow* parent, wxWindowID id, const wxString& title,
+                               const wxPoint& pos, const wxSize& size, long style,
+                               const wxString& name)
     : wxFrame(parent, id, title, pos, size, style, name) {
   SetIcon(tsumikiIcon());
   taskBarIcon = new TsumikiTaskBarIcon;

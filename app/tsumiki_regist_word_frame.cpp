@@ -10,13 +10,16 @@
 #include "app/tsumiki_frame.h"
 #include "app/tsumiki_icon.h"
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(TsumikiRegistWordFrame, wxMiniFrame)
     EVT_BUTTON(TsumikiRegistWordFrame::kOkId, TsumikiRegistWordFrame::OnOK)
 wxEND_EVENT_TABLE()
 
-TsumikiRegistWordFrame::TsumikiRegistWordFrame(wxWindow* parent, wxWindowID id,
-                                               const wxString& title, const wxPoint& pos,
-                                               const wxSize& size, long style)
+    // clang-format on
+
+    TsumikiRegistWordFrame::TsumikiRegistWordFrame(wxWindow* parent, wxWindowID id,
+                                                   const wxString& title, const wxPoint& pos,
+                                                   const wxSize& size, long style)
     : wxMiniFrame(parent, id, title, pos, size, style) {
   Centre(wxBOTH);
   SetIcon(tsumikiIcon());

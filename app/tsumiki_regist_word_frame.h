@@ -12,8 +12,8 @@ class TsumikiRegistWordFrame : public wxMiniFrame {
  public:
   static constexpr int kOkId = 5;
 
-  TsumikiRegistWordFrame(wxWindow* parent, wxWindowID id, const wxString& title,
-                         const wxPoint& pos, const wxSize& size, long style);
+  TsumikiRegistWordFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                         const wxSize& size, long style);
   // Both fields show `text` (Shift_JIS).
   void setTexts(std::string text);
   void OnOK(wxCommandEvent& event);

@@ -3,10 +3,13 @@
 #include <wx/app.h>
 #include <wx/window.h>
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(TsumikiTaskBarIcon, wxTaskBarIcon)
     EVT_TASKBAR_LEFT_DOWN(TsumikiTaskBarIcon::OnLeftButtonDown)
 wxEND_EVENT_TABLE()
 
-void TsumikiTaskBarIcon::OnLeftButtonDown(wxTaskBarIconEvent&) {
+    // clang-format on
+
+    void TsumikiTaskBarIcon::OnLeftButtonDown(wxTaskBarIconEvent&) {
   if (wxWindow* top = wxTheApp->GetTopWindow()) top->Show(true);
 }

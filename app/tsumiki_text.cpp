@@ -2,8 +2,7 @@
 
 #include <wx/settings.h>
 
-TsumikiText::TsumikiText(wxWindow* parent, int code, const wxPoint& position,
-                         const wxSize& size)
+TsumikiText::TsumikiText(wxWindow* parent, int code, const wxPoint& position, const wxSize& size)
     : wxStaticText(parent, wxID_ANY, wxEmptyString, position, size, wxST_NO_AUTORESIZE,
                    "staticText"),
       code(code) {

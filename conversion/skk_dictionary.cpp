@@ -1,6 +1,5 @@
 #include "conversion/skk_dictionary.h"
 
-#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <iterator>

@@ -28,4 +28,13 @@ std::optional<int> readHex(const std::string& text) { return readInBase(text, st
 
 std::optional<int> readDecimal(const std::string& text) { return readInBase(text, std::dec); }
 
+std::optional<bool> readBool(const std::string& text) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  bool value = false;
+  in >> std::boolalpha >> value;
+  if (in.fail()) return std::nullopt;
+  return value;
+}
+
 }  // namespace Tsumiki

@@ -18,4 +18,8 @@ std::optional<int> readHex(const std::string& text);
 // The same in decimal base ("12ab" gives 12).
 std::optional<int> readDecimal(const std::string& text);
 
+// A boolean the way formatted input reads one in alphabetic form: leading blanks skipped,
+// "true" or "false" (lower case), anything after it ignored. Nothing otherwise ("1", "yes").
+std::optional<bool> readBool(const std::string& text);
+
 }  // namespace Tsumiki

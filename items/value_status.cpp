@@ -25,15 +25,16 @@ void TValueStatus::setAttribute(std::string name, std::string value) {
       statusNumber = StatusCurrentEqualsSecondFromLastTime;
     } else {
       auto number = readDecimal(value);
-      if (!number || *number < 0 || static_cast<unsigned>(*number) > THolder::kMaxStatusIndex) {
+      if (!number || *number < StatusCurrentEqualsSecondFromLastTime ||
+          (*number >= 0 && static_cast<unsigned>(*number) > THolder::kMaxStatusIndex)) {
         return;  // unreadable: keep what was there
       }
       statusNumber = *number;
     }
     hasNumber = true;
   } else if (name == "value") {
-    if (lowered == "true" || lowered == "false") {
-      expectedValue = lowered == "true";
+    if (auto flag = readBool(lowered)) {
+      expectedValue = *flag;
       hasValue = true;
     }
   }

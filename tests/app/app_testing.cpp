@@ -139,8 +139,7 @@ bool ProgramRun::running() {
 
 std::optional<int> ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (running() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
+  while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
   return status;
 }
 
@@ -195,15 +194,14 @@ Window findWindow(Display* display, pid_t pid, const std::string& title) {
 
 bool isViewable(Display* display, Window window) {
   XWindowAttributes attributes{};
-  return XGetWindowAttributes(display, window, &attributes) &&
-         attributes.map_state == IsViewable;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 std::vector<unsigned long> windowPixels(Display* display, Window window) {
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, window, &attributes)) return {};
-  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
-                            AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (!image) return {};
   std::vector<unsigned long> pixels;
   for (int y = 0; y < attributes.height; ++y)

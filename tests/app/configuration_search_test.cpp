@@ -12,10 +12,10 @@ using AppTesting::ScratchDirectory;
 namespace fs = std::filesystem;
 
 struct SearchCase {
-  const char* fault;                  // what the row guards against
-  std::vector<std::string> files;     // made under the scratch root
-  std::vector<std::string> folders;   // made under the scratch root
-  std::string expected;               // relative to the root; "" for none
+  const char* fault;                 // what the row guards against
+  std::vector<std::string> files;    // made under the scratch root
+  std::vector<std::string> folders;  // made under the scratch root
+  std::string expected;              // relative to the root; "" for none
 };
 
 class ConfigurationSearchTest : public ::testing::TestWithParam<SearchCase> {};
@@ -29,27 +29,33 @@ TEST_P(ConfigurationSearchTest, FindsTheFirstExistingFile) {
   for (const std::string& folder : row.folders) fs::create_directories(root.file(folder));
   for (const std::string& file : row.files) AppTesting::writeFile(root.file(file), "<x/>");
 
-  const std::string found = findConfiguration(
-      configurationCandidates(root.file("home"), root.file("repo/build/bin")));
+  const std::string found =
+      findConfiguration(configurationCandidates(root.file("home"), root.file("repo/build/bin")));
   EXPECT_EQ(found, row.expected.empty() ? "" : root.file(row.expected)) << row.fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Order, ConfigurationSearchTest,
     ::testing::Values(
-        SearchCase{"the dot file is the first place", {"home/.tsumikifude",
-                   "home/tsumikifude.xml", "repo/build/bin/tsumikifude.xml"}, {},
+        SearchCase{"the dot file is the first place",
+                   {"home/.tsumikifude", "home/tsumikifude.xml", "repo/build/bin/tsumikifude.xml"},
+                   {},
                    "home/.tsumikifude"},
         SearchCase{"a directory is no configuration",
-                   {"repo/build/bin/tsumikifude.xml"}, {"home/tsumikifude.xml"},
+                   {"repo/build/bin/tsumikifude.xml"},
+                   {"home/tsumikifude.xml"},
                    "repo/build/bin/tsumikifude.xml"},
         SearchCase{"the home comes before the program directory",
-                   {"home/tsumikifude.xml", "repo/build/bin/tsumikifude.xml"}, {},
+                   {"home/tsumikifude.xml", "repo/build/bin/tsumikifude.xml"},
+                   {},
                    "home/tsumikifude.xml"},
         SearchCase{"the sample beside the repository, the full one first",
-                   {"repo/sample/tsumikifude.xml", "repo/sample/qwerty.xml"}, {},
+                   {"repo/sample/tsumikifude.xml", "repo/sample/qwerty.xml"},
+                   {},
                    "repo/build/bin/../../sample/tsumikifude.xml"},
-        SearchCase{"the pass-through sample last", {"repo/sample/qwerty.xml"}, {},
+        SearchCase{"the pass-through sample last",
+                   {"repo/sample/qwerty.xml"},
+                   {},
                    "repo/build/bin/../../sample/qwerty.xml"},
         SearchCase{"nothing found is reported as nothing", {}, {"home/.tsumikifude"}, ""}));
 

@@ -23,7 +23,7 @@ using namespace Tsumiki::Testing;
 constexpr int kShift = 0x10, kSpace = 0x20, kReturn = 0x0D, kKana = 0x14;
 
 struct Step {
-  const char* says;      // what the step types, for the transcript
+  const char* says;       // what the step types, for the transcript
   std::vector<int> keys;  // VK codes; a negative code is typed with Shift held
   int ender;              // the key that ends the step
   const char* expected;   // what the receiver has after it
@@ -95,10 +95,16 @@ int main(int argc, char** argv) {
         {"は, Return (as typed)", {0x46}, kReturn, "今日は", false},
         {"かんし゛, Space, A", {0x54, 0x59, 0x44, 0xC0, kSpace}, 0x41, "今日は漢字", true},
         {"Shift+0 (を), Return", {-0x30}, kReturn, "今日は漢字を", false},
-        {"にゅうりょく, Space, A", {0x49, -0x38, 0x34, 0x4C, -0x39, 0x48, kSpace}, 0x41,
-         "今日は漢字を入力", false},
-        {"します, Shift+. (。), Return", {0x44, 0x4A, 0x52, -0xBE}, kReturn,
-         "今日は漢字を入力します。", false},
+        {"にゅうりょく, Space, A",
+         {0x49, -0x38, 0x34, 0x4C, -0x39, 0x48, kSpace},
+         0x41,
+         "今日は漢字を入力",
+         false},
+        {"します, Shift+. (。), Return",
+         {0x44, 0x4A, 0x52, -0xBE},
+         kReturn,
+         "今日は漢字を入力します。",
+         false},
     };
     bool typed = true;
     for (const Step& step : steps) {

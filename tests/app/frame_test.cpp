@@ -63,11 +63,9 @@ class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Tsumiki::setCurrentDesktop(&appDesktop);
-    frame = new TsumikiFrame(nullptr, wxID_ANY, wxString::FromUTF8("つみきふで"),
-                             wxDefaultPosition, wxSize(645, 125),
-                             wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX |
-                                 wxSYSTEM_MENU,
-                             "frame");
+    frame = new TsumikiFrame(
+        nullptr, wxID_ANY, wxString::FromUTF8("つみきふで"), wxDefaultPosition, wxSize(645, 125),
+        wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX | wxSYSTEM_MENU, "frame");
     wxTheApp->SetTopWindow(frame);
     installKeyMessageFilter(frame);
     window = frameWindowId(frame);
@@ -82,9 +80,13 @@ class FrameTest : public ::testing::Test {
     const std::string configuration =
         "<configuration>\n"
         "  <appropriateword id=\"w\">\n"
-        "    <learningdictionary href=\"" + scratch.file("learning.txt") + "\"/>\n"
+        "    <learningdictionary href=\"" +
+        scratch.file("learning.txt") +
+        "\"/>\n"
         "  </appropriateword>\n"
-        "  <table id=\"normal\">\n" + tables + "  </table>\n"
+        "  <table id=\"normal\">\n" +
+        tables +
+        "  </table>\n"
         "</configuration>\n";
     writeFile(scratch.file("configuration.xml"), configuration);
     ASSERT_EQ(frame->loadConfiguration(scratch.file("configuration.xml")), "");
@@ -95,7 +97,7 @@ class FrameTest : public ::testing::Test {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = HookLibraries::keyMessage(sender);
+    event.xclient.message_type = HookLibraries::keyMessage();
     event.xclient.format = 32;
     event.xclient.data.l[0] = wParam;
     event.xclient.data.l[1] = lParam;
@@ -150,19 +152,20 @@ TEST_F(FrameTest, KeyLabelsStandAsTheKeyboardRowByRow) {
 }
 
 TEST_F(FrameTest, KeyMessagesRunTheTablesAndRefreshTheDisplay) {
-  load("    <keyevent code=\"41\"><sendkey guideword=\"あ\"/></keyevent>\n"
-       "    <keyevent code=\"4b\" iskeyup=\"false\"><inputime input=\"きょう\"/></keyevent>\n"
-       "    <keyevent code=\"31\" iskeyup=\"false\"><setstatus>"
-       "<valuestatus name=\"0\" value=\"false\"/><valuestatus name=\"1\" value=\"true\"/>"
-       "<valuestatus name=\"2\" value=\"false\"/></setstatus></keyevent>\n");
+  load(
+      "    <keyevent code=\"41\"><sendkey guideword=\"あ\"/></keyevent>\n"
+      "    <keyevent code=\"4b\" iskeyup=\"false\"><inputime input=\"きょう\"/></keyevent>\n"
+      "    <keyevent code=\"31\" iskeyup=\"false\"><setstatus>"
+      "<valuestatus name=\"0\" value=\"false\"/><valuestatus name=\"1\" value=\"true\"/>"
+      "<valuestatus name=\"2\" value=\"false\"/></setstatus></keyevent>\n");
   struct Case {
     long wParam, lParam;
     const char* code;
     const char* kind;
   };
   // Only the low byte is the key; any non-zero lParam is a release.
-  for (const Case& c : {Case{0x1241, 0, "0x41", "Down"}, Case{0x41, 1, "0x41", "Up"},
-                        Case{0x0D, 7, "0xd", "Up"}}) {
+  for (const Case& c :
+       {Case{0x1241, 0, "0x41", "Down"}, Case{0x41, 1, "0x41", "Up"}, Case{0x0D, 7, "0xd", "Up"}}) {
     SCOPED_TRACE(c.code);
     keyMessage(c.wParam, c.lParam);
     EXPECT_EQ(text(frame->getCodeLabel()), c.code);
@@ -181,7 +184,7 @@ TEST_F(FrameTest, AKeyMessageBeforeAConfigurationIsIgnored) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = HookLibraries::keyMessage(sender);
+  event.xclient.message_type = HookLibraries::keyMessage();
   event.xclient.format = 32;
   event.xclient.data.l[0] = 0x41;
   XSendEvent(sender, window, False, NoEventMask, &event);
@@ -207,9 +210,9 @@ TEST_F(FrameTest, RegistrationWindowsOpenBelowPrefilledAndEachStoresItsPair) {
   EXPECT_EQ(text(windows[1]->beforeField()), "きょう");
   EXPECT_EQ(text(windows[1]->afterField()), "きょう");
   for (TsumikiRegistWordFrame* registration : windows) {
-    EXPECT_EQ(registration->GetPosition(),
-              wxPoint(frame->GetPosition().x,
-                      frame->GetPosition().y + frame->GetSize().GetHeight()));
+    EXPECT_EQ(
+        registration->GetPosition(),
+        wxPoint(frame->GetPosition().x, frame->GetPosition().y + frame->GetSize().GetHeight()));
   }
 
   windows[1]->afterField()->SetValue(wxString::FromUTF8("今日"));
@@ -228,9 +231,10 @@ TEST_F(FrameTest, RegistrationWindowsOpenBelowPrefilledAndEachStoresItsPair) {
 }
 
 TEST_F(FrameTest, WindowItemsShowHideAndOpenRegistrationWindows) {
-  load("    <keyevent code=\"53\" iskeyup=\"false\"><showframe/></keyevent>\n"
-       "    <keyevent code=\"48\" iskeyup=\"false\"><hideframe/></keyevent>\n"
-       "    <keyevent code=\"52\" iskeyup=\"false\"><showregistframe/></keyevent>\n");
+  load(
+      "    <keyevent code=\"53\" iskeyup=\"false\"><showframe/></keyevent>\n"
+      "    <keyevent code=\"48\" iskeyup=\"false\"><hideframe/></keyevent>\n"
+      "    <keyevent code=\"52\" iskeyup=\"false\"><showregistframe/></keyevent>\n");
   press(0x53);
   EXPECT_TRUE(frame->IsShown());
   press(0x53);  // showing a shown window changes nothing
@@ -248,8 +252,8 @@ TEST_F(FrameTest, LeftClickHidesTheWindow) {
   frame->Show();
   ASSERT_TRUE(pumpUntil([&] { return frame->IsShownOnScreen(); }));
   pumpUntil([] { return false; }, 200ms);  // let the window reach the screen
-  for (wxWindow* target : {static_cast<wxWindow*>(frame), static_cast<wxWindow*>(
-                                                              frame->getKeyLabels()[12])}) {
+  for (wxWindow* target :
+       {static_cast<wxWindow*>(frame), static_cast<wxWindow*>(frame->getKeyLabels()[12])}) {
     frame->Show();
     pumpUntil([] { return false; }, 200ms);
     const wxPoint at = target->ClientToScreen(wxPoint(target == frame ? 600 : 5, 5));
@@ -296,7 +300,10 @@ TEST(MessageCatalogTest, JapaneseLabelsComeFromTheCatalogBesideTheProgram) {
     delete frame;
     Tsumiki::setLabelTranslator({});
   }
-  if (previous) setenv("LANG", saved.c_str(), 1); else unsetenv("LANG");
+  if (previous)
+    setenv("LANG", saved.c_str(), 1);
+  else
+    unsetenv("LANG");
 }
 
 }  // namespace
@@ -311,8 +318,7 @@ int main(int argc, char** argv) {
   sender = XOpenDisplay(nullptr);
   wxApp::SetInstance(new wxApp);
   if (!sender || !wxEntryStart(argc, argv)) {
-    std::fprintf(stderr, "cannot start the window toolkit on %s\n",
-                 xvfb->displayName().c_str());
+    std::fprintf(stderr, "cannot start the window toolkit on %s\n", xvfb->displayName().c_str());
     return 1;
   }
   int result = 0;

@@ -64,8 +64,7 @@ class ProgramTest : public ::testing::Test {
   Window start(const std::string& program = programPath()) {
     run = std::make_unique<ProgramRun>(program, home.path(), xvfb->displayName());
     Window frame = None;
-    waitUntil([&] { return (frame = findWindow(display, run->pid(), kFrameTitle)) != None; },
-              20s);
+    waitUntil([&] { return (frame = findWindow(display, run->pid(), kFrameTitle)) != None; }, 20s);
     return frame;
   }
 
@@ -143,8 +142,8 @@ TEST_P(SignalTest, EndsLikeExitSavingLearntWordsAndReleasingHeldKeys) {
   const Window frame = start();
   ASSERT_NE(frame, None) << run->errorOutput();
   convertKanji(frame);
-  harness->tap(0x14);      // back to the table that passes keys through
-  harness->press(0x41);    // ... and held: the tool holds its own A down on the desktop
+  harness->tap(0x14);    // back to the table that passes keys through
+  harness->press(0x41);  // ... and held: the tool holds its own A down on the desktop
   ASSERT_TRUE(waitUntil([&] { return isKeyDown(display, XK_a); }));
   run->signal(GetParam());
   ASSERT_EQ(run->waitForExit(), 0) << run->errorOutput();
@@ -176,10 +175,12 @@ class FailedStartTest : public ProgramTest {
     ASSERT_TRUE(waitUntil([&] { return isViewable(display, box); }));
     XSetInputFocus(display, box, RevertToParent, CurrentTime);
     XSync(display, False);
-    ASSERT_TRUE(waitUntil([&] {
-      coreKey(display, XK_Return);
-      return !run->waitForExit(200ms).has_value() ? false : true;
-    }, 10s));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          coreKey(display, XK_Return);
+          return !run->waitForExit(200ms).has_value() ? false : true;
+        },
+        10s));
     EXPECT_NE(*run->waitForExit(), 0);
     EXPECT_FALSE(std::filesystem::exists(sharedBlockPath()));
     receiver->focus();

@@ -28,6 +28,14 @@ const SetCase kSetCases[] = {
     {R"(<setstatus><valuestatus value="true"/></setstatus>)", ""},
     {R"(<setstatus><valuestatus name="-5" value="true"/></setstatus>)", ""},
     {R"(<setstatus><valuestatus name="5000" value="true"/></setstatus>)", ""},
+    // The value is read as a stream reads a boolean: blanks skipped, stops after the word.
+    {R"(<setstatus><valuestatus name="0" value=" TRUE "/><valuestatus name="1" value="truex"/>
+        <valuestatus name="2" value="tru"/></setstatus>)",
+     "11"},
+    // -1 written as a number is "all".
+    {R"(<setstatus><valuestatus name="2" value="false"/><valuestatus name="-1" value="true"/>
+        </setstatus>)",
+     "111"},
     // A test that fails still creates the slots up to its index; "all" then writes them.
     {R"(<executeif><valuestatus name="5" value="true"/><sendkey/></executeif>
         <setstatus><valuestatus name="all" value="true"/></setstatus>)",

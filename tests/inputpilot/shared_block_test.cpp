@@ -53,11 +53,12 @@ class SharedBlockTest : public ::testing::Test {
     unsetenv("DISPLAY");
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     unsetenv("IBUS_ADDRESS");
-    static char dir[] = "/tmp/inputpilot-block-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     setenv("XDG_CONFIG_HOME", dir, 1);
     setenv("XDG_RUNTIME_DIR", dir, 1);
   }
+  static void TearDownTestSuite() { rmdir(dir); }
+  static inline char dir[] = "/tmp/inputpilot-block-XXXXXX";
   void SetUp() override { ASSERT_EQ(blockBytes(), "") << kPath << " is in use already"; }
   void TearDown() override { UninstallInputPilot(); }
 };
