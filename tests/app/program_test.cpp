@@ -136,6 +136,21 @@ TEST_F(ProgramTest, RunsHiddenConvertsThroughTheSampleAndExitsFromItsMenu) {
   EXPECT_EQ(receiver->text(), "漢字は");
 }
 
+TEST_F(ProgramTest, ASecondCopyDoesNotStartAndLeavesTheFirstWorking) {
+  const Window frame = start();
+  ASSERT_TRUE(enterKanaMode(frame)) << run->errorOutput();
+  ScratchDirectory otherHome;
+  writeFile(otherHome.file(".tsumikifude"), readFile(home.file(".tsumikifude")));
+  ProgramRun second(programPath(), otherHome.path(), xvfb->displayName());
+  const std::optional<int> status = second.waitForExit(20s);
+  ASSERT_TRUE(status.has_value()) << "the second copy runs as well";
+  EXPECT_NE(*status, 0);
+  EXPECT_NE(second.errorOutput().find("tsumikifude: "), std::string::npos)
+      << second.errorOutput();
+  typeKeys({0x54, 0x59, 0x44, 0xC0, 0x20, 0x41});
+  EXPECT_TRUE(receiver->waitForText("漢字")) << "received: " << receiver->text();
+}
+
 class SignalTest : public ProgramTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SignalTest, EndsLikeExitSavingLearntWordsAndReleasingHeldKeys) {
