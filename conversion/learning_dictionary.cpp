@@ -35,6 +35,22 @@ void insertByCount(TLearningDictionary::WordList& words, uint32_t count, std::st
   words.emplace(place, count, std::move(word));
 }
 
+// Whether `text` reads back as itself from a line of the file: the reader takes a space, "/",
+// "\\" and a line feed outside double-byte characters as delimiters, ";" at the start of a line
+// as a comment, and a lead byte as the start of a double-byte character.
+bool fitsLine(const std::string& text, bool isReading) {
+  if (isReading && !text.empty() && text[0] == ';') return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x80) {
+      if (++i >= text.size()) return false;  // a lone lead byte would swallow the delimiter
+      continue;
+    }
+    if (byte == ' ' || byte == '/' || byte == '\\' || byte == '\n') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TLearningDictionary::TLearningDictionary() = default;
@@ -105,10 +121,18 @@ bool TLearningDictionary::loadFile(const std::string& file) {
 
 void TLearningDictionary::write(std::ostream& out) const {
   out << ";; okuri-ari entries.\n;; okuri-nasi entries.\n";
+  // Pairs the format cannot hold are left out: written, they would read back as other, wrong
+  // entries (a candidate such as "1/2", or a reading with a space).
   for (const auto& entry : entries) {
-    out << entry.first << " /";
-    for (const CountedWord& pair : entry.second) out << pair.second << '\\' << pair.first << '/';
-    out << '\n';
+    if (!fitsLine(entry.first, true)) continue;
+    std::string line = entry.first + " /";
+    bool any = false;
+    for (const CountedWord& pair : entry.second) {
+      if (!fitsLine(pair.second, false)) continue;
+      line += pair.second + '\\' + std::to_string(pair.first) + '/';
+      any = true;
+    }
+    if (any) out << line << '\n';
   }
   out.flush();
 }

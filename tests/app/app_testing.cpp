@@ -197,6 +197,22 @@ bool isViewable(Display* display, Window window) {
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
+std::vector<Window> popupWindows(Display* display) {
+  Window root = DefaultRootWindow(display), parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::vector<Window> popups;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return popups;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable && attributes.override_redirect)
+      popups.push_back(children[i]);
+  }
+  if (children) XFree(children);
+  return popups;
+}
+
 std::vector<unsigned long> windowPixels(Display* display, Window window) {
   XWindowAttributes attributes{};
   if (!XGetWindowAttributes(display, window, &attributes)) return {};

@@ -65,6 +65,8 @@ class ProgramRun {
 // The top-level window of process `pid` titled `title` (UTF-8); None when there is none.
 Window findWindow(Display* display, pid_t pid, const std::string& title);
 bool isViewable(Display* display, Window window);
+// The viewable top-level windows that ask the window manager to leave them alone (menus).
+std::vector<Window> popupWindows(Display* display);
 // The window's pixels, to compare two moments of the same window.
 std::vector<unsigned long> windowPixels(Display* display, Window window);
 // Keys and buttons of the core devices (never grabbed by the hook): what a person does with

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
       }
       typeKey(keyboard, step.ender);
       const bool arrived = waitUntil([&] { return receiver.text() == step.expected; }, 10s);
-      std::printf("  typed %-40s received so far: %s\n", step.says, receiver.text().c_str());
+      std::printf("  %s\n      the window has: %s\n", step.says, receiver.text().c_str());
       if (!arrived) std::fprintf(stderr, "tsumiki-demo: expected %s\n", step.expected);
       typed = typed && arrived;
     }

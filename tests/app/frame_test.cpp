@@ -20,6 +20,7 @@
 #include "app/tsumiki_app.h"
 #include "app/tsumiki_frame.h"
 #include "app/tsumiki_regist_word_frame.h"
+#include "app/tsumiki_task_bar_icon.h"
 #include "app/tsumiki_text.h"
 #include "conversion/label_translation.h"
 #include "platform/recording_desktop.h"
@@ -259,6 +260,15 @@ TEST_F(FrameTest, LeftClickHidesTheWindow) {
     const wxPoint at = target->ClientToScreen(wxPoint(target == frame ? 600 : 5, 5));
     coreClick(sender, at.x, at.y, Button1);
     EXPECT_TRUE(pumpUntil([&] { return !frame->IsShown(); })) << "a click on " << at.x;
+  }
+}
+
+TEST_F(FrameTest, ALeftClickOnTheTrayIconShowsTheWindowAndNeverHidesIt) {
+  TsumikiTaskBarIcon icon;
+  for (int click = 0; click < 2; ++click) {
+    wxTaskBarIconEvent event(wxEVT_TASKBAR_LEFT_DOWN, &icon);
+    icon.ProcessEvent(event);
+    EXPECT_TRUE(frame->IsShown()) << "click " << click;
   }
 }
 

@@ -6,7 +6,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,9 +116,9 @@ TEST_F(ProgramTest, RunsHiddenConvertsThroughTheSampleAndExitsFromItsMenu) {
       << "the status window showed itself, or the program ended: " << run->errorOutput();
 
   ASSERT_TRUE(enterKanaMode(frame)) << "the key did not reach the status window";
-  const std::vector<unsigned long> before = windowPixels(display, frame);
+  const std::vector<unsigned long> pixels = windowPixels(display, frame);
   typeKeys({0x54, 0x59, 0x44, 0xC0});  // か ん し ゛
-  EXPECT_TRUE(waitUntil([&] { return windowPixels(display, frame) != before; }))
+  EXPECT_TRUE(waitUntil([&] { return windowPixels(display, frame) != pixels; }))
       << "the labels did not change";
   typeKeys({0x20, 0x41});
   ASSERT_TRUE(receiver->waitForText("漢字")) << "received: " << receiver->text();
@@ -127,8 +129,10 @@ TEST_F(ProgramTest, RunsHiddenConvertsThroughTheSampleAndExitsFromItsMenu) {
   int x = 0, y = 0;
   Window child = None;
   XTranslateCoordinates(display, frame, DefaultRootWindow(display), 600, 110, &x, &y, &child);
+  const std::vector<Window> before = popupWindows(display);
   coreClick(display, x, y, Button3);
-  std::this_thread::sleep_for(300ms);  // the menu maps asynchronously; nothing to poll for
+  ASSERT_TRUE(waitUntil([&] { return popupWindows(display).size() > before.size(); }))
+      << "no menu opened";
   coreKey(display, XK_x);
   ASSERT_EQ(run->waitForExit(), 0) << run->errorOutput();
   EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos)
@@ -145,8 +149,7 @@ TEST_F(ProgramTest, ASecondCopyDoesNotStartAndLeavesTheFirstWorking) {
   const std::optional<int> status = second.waitForExit(20s);
   ASSERT_TRUE(status.has_value()) << "the second copy runs as well";
   EXPECT_NE(*status, 0);
-  EXPECT_NE(second.errorOutput().find("tsumikifude: "), std::string::npos)
-      << second.errorOutput();
+  EXPECT_NE(second.errorOutput().find("tsumikifude: "), std::string::npos) << second.errorOutput();
   typeKeys({0x54, 0x59, 0x44, 0xC0, 0x20, 0x41});
   EXPECT_TRUE(receiver->waitForText("漢字")) << "received: " << receiver->text();
 }
@@ -175,7 +178,9 @@ TEST_F(ProgramTest, LosingTheDisplaySavesLearntWords) {
   convertKanji(frame);
   closeClients();  // they would take the test down with the server
   xvfb.reset();
-  ASSERT_TRUE(run->waitForExit().has_value()) << "still running without a display";
+  const std::optional<int> status = run->waitForExit();
+  ASSERT_TRUE(status.has_value()) << "still running without a display";
+  EXPECT_EQ(*status, 1) << "the end is reported as a failure";
   EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(sharedBlockPath()));
 }
@@ -226,3 +231,16 @@ TEST_F(FailedStartTest, ConfigurationThatDoesNotLoad) {
 }
 
 }  // namespace
+
+// InputPilot's block is one per user: where the system allows it, the tests and the programs
+// they start get a /dev/shm of their own, so that a TsumikiFude the developer runs neither
+// disturbs them nor is disturbed by them.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (unshare(CLONE_NEWNS) == 0) {
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0)
+      std::fprintf(stderr, "note: the tests share the system's /dev/shm\n");
+  }
+  return RUN_ALL_TESTS();
+}

@@ -152,12 +152,12 @@ TEST(LearningDictionaryTest, WriteFormat) {
   dictionary.addWord(sj("かんじ"), sj("幹事"), 1);
   dictionary.addWord(sj("かんじ"), sj("漢字"), 3);
   dictionary.addWord("b", "x", 1);
-  dictionary.addWord("\xe0", "y", 1);  // unsigned order: after every ASCII and 0x82 reading
+  dictionary.addWord("\xe0\x40", "y", 1);  // unsigned order: after every ASCII and 0x82 reading
   dictionary.addWord("ab", "z", 1);
   EXPECT_EQ(saved(dictionary),
             ";; okuri-ari entries.\n;; okuri-nasi entries.\n"
             "ab /z\\1/\nb /x\\1/\n" +
-                sj("かんじ /漢字\\3/幹事\\1/\n") + "\xe0 /y\\1/\n");
+                sj("かんじ /漢字\\3/幹事\\1/\n") + "\xe0\x40 /y\\1/\n");
 }
 
 TEST(LearningDictionaryTest, WhatIsWrittenReadsBackTheSame) {
@@ -173,6 +173,23 @@ TEST(LearningDictionaryTest, WhatIsWrittenReadsBackTheSame) {
   load(reloaded, saved(dictionary));
   EXPECT_EQ(reloaded.getEntries(), dictionary.getEntries());
   EXPECT_EQ(saved(reloaded), saved(dictionary));
+}
+
+TEST(LearningDictionaryTest, PairsTheFormatCannotHoldAreLeftOutOfTheFile) {
+  // Written as they are, each of these would read back as other, wrong entries.
+  const std::pair<std::string, std::string> unfit[] = {
+      {"1/2", "x"}, {"a b", "x"}, {";c", "x"},   {"e\x82", "x"},  // readings
+      {"k", "1/2"}, {"k", "a b"}, {"k", "a\\b"}, {"k", "y\x82"},  // words
+  };
+  TLearningDictionary dictionary;
+  for (const auto& pair : unfit) dictionary.addWord(pair.first, pair.second, 1);
+  dictionary.addWord("k", sj("表"), 2);  // 0x95 0x5C: the backslash byte is a trail byte
+  dictionary.addWord(sj("ひょう"), "and/or", 1);
+
+  TLearningDictionary reloaded;
+  load(reloaded, saved(dictionary));
+  EXPECT_EQ(saved(reloaded), ";; okuri-ari entries.\n;; okuri-nasi entries.\n" +
+                                 std::string("k /") + sj("表") + "\\2/\n");
 }
 
 }  // namespace
