@@ -62,6 +62,12 @@ TAttributeError::TAttributeError(std::string element, std::string attribute, std
       lineNumber(line),
       columnNumber(column) {}
 
+TNestingError::TNestingError(const std::string& element, long line, long column)
+    : std::runtime_error("element \"" + element + "\" is nested more than " +
+                         std::to_string(THolderFactory::kMaxNesting) + " elements deep"),
+      lineNumber(line),
+      columnNumber(column) {}
+
 THolderFactory::THolderFactory() = default;
 
 // The transcoder goes before the library could ever be terminated (it never is).
@@ -189,6 +195,12 @@ void THolderFactory::startElement(const XMLCh*, const XMLCh* localname, const XM
                                   const Attributes& attrs) {
   const std::string name = toLowerAscii(localText(localname));
   currentElement = toLowerAscii(utf8Text(localname));
+  // Below the document element, openItems holds it twice: its size is the new element's depth.
+  if (openItems.size() > kMaxNesting) {
+    throw TNestingError(
+        currentElement, documentLocator ? static_cast<long>(documentLocator->getLineNumber()) : 0,
+        documentLocator ? static_cast<long>(documentLocator->getColumnNumber()) : 0);
+  }
   boost::shared_ptr<TItem> item(itemFactory.CreateObject(name));
 
   for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {

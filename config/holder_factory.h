@@ -36,6 +36,18 @@ class TAttributeError : public std::runtime_error {
   long columnNumber;
 };
 
+// Elements nested deeper than THolderFactory::kMaxNesting. Thrown out of THolderFactory::create.
+class TNestingError : public std::runtime_error {
+ public:
+  TNestingError(const std::string& element, long line, long column);
+  long line() const { return lineNumber; }      // 0 when unknown
+  long column() const { return columnNumber; }  // 0 when unknown
+
+ private:
+  long lineNumber;
+  long columnNumber;
+};
+
 // The Xerces-C transcoding service has no "Shift_JIS" transcoder.
 class TTranscoderError : public std::runtime_error {
  public:
@@ -46,12 +58,16 @@ class TTranscoderError : public std::runtime_error {
 // tree lives on through the holder. Every failure leaves create as an exception: the XML
 // library's (parse errors as xercesc::SAXParseException, others as xercesc::XMLException),
 // the item factory's ("Unknown Type"; failedElement() names the element), TAttributeError,
-// TTranscoderError. The partly built tree is released with the factory. GUI thread only.
+// TNestingError, TTranscoderError. The partly built tree is released with the factory.
+// GUI thread only.
 class THolderFactory : public xercesc::DefaultHandler {
  public:
   using ItemFactory = Loki::Factory<TItem, std::string>;
   // What the item factory throws for an unregistered element name.
   using UnknownTypeError = Loki::DefaultFactoryError<std::string, TItem>::Exception;
+  // Most elements open at once, the document element included. Items run, answer guide words
+  // and are released recursively, one call per level, so a deeper tree could overflow the stack.
+  static constexpr std::size_t kMaxNesting = 1000;
 
   THolderFactory();
   ~THolderFactory() override;

@@ -148,7 +148,7 @@ TEST_F(ProgramTest, ASecondCopyDoesNotStartAndLeavesTheFirstWorking) {
   ProgramRun second(programPath(), otherHome.path(), xvfb->displayName());
   const std::optional<int> status = second.waitForExit(20s);
   ASSERT_TRUE(status.has_value()) << "the second copy runs as well";
-  EXPECT_NE(*status, 0);
+  EXPECT_EQ(*status, 255) << "start-up gives up (and does not crash)";
   EXPECT_NE(second.errorOutput().find("tsumikifude: "), std::string::npos) << second.errorOutput();
   typeKeys({0x54, 0x59, 0x44, 0xC0, 0x20, 0x41});
   EXPECT_TRUE(receiver->waitForText("漢字")) << "received: " << receiver->text();
@@ -201,7 +201,7 @@ class FailedStartTest : public ProgramTest {
           return !run->waitForExit(200ms).has_value() ? false : true;
         },
         10s));
-    EXPECT_NE(*run->waitForExit(), 0);
+    EXPECT_EQ(*run->waitForExit(), 255) << "start-up gives up (and does not crash)";
     EXPECT_FALSE(std::filesystem::exists(sharedBlockPath()));
     receiver->focus();
     harness->followCoreFocus();

@@ -111,6 +111,24 @@ TEST(ConfigurationLoader, ValueLongerThan1023BytesFailsNamingElementAndAttribute
             "than 1023 bytes in Shift_JIS");
 }
 
+// Building, running and releasing the tree recurse once per level: a deep enough document
+// would overflow the stack, so the reader refuses it.
+TEST(ConfigurationLoader, ElementsNestedTooDeepFailInsteadOfOverflowingTheStack) {
+  auto nested = [](int levels) {
+    std::string document = "<configuration><table id=\"normal\">";
+    for (int i = 0; i < levels; ++i) document += "<keyevent>";
+    for (int i = 0; i < levels; ++i) document += "</keyevent>";
+    return document + "</table></configuration>";
+  };
+  const int deepest = static_cast<int>(THolderFactory::kMaxNesting) - 2;
+  EXPECT_TRUE(loadConfigurationText(nested(deepest), "t.xml").holder);
+  TConfigurationLoad load = loadConfigurationText(nested(200000), "t.xml");
+  EXPECT_FALSE(load.holder);
+  EXPECT_EQ(load.error, "t.xml:1:" + std::to_string(35 + 10 * (deepest + 1)) +
+                            ": element \"keyevent\" is nested more than " +
+                            std::to_string(THolderFactory::kMaxNesting) + " elements deep");
+}
+
 TEST(ConfigurationLoader, MissingFileIsReported) {
   TConfigurationLoad load = loadConfigurationFile("/nonexistent/tsumiki.xml");
   EXPECT_FALSE(load.holder);
