@@ -1,6 +1,16 @@
 #include "app/configuration_search.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+std::string homeDirectory() {
+  if (const char* home = std::getenv("HOME")) return home;
+  const passwd* entry = getpwuid(getuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
 
 std::vector<std::string> configurationCandidates(const std::string& homeDirectory,
                                                  const std::string& programDirectory) {

@@ -67,8 +67,7 @@ bool TsumikiApp::OnInit() {
   }
   hookInstalled = true;
   if (!HookLibraries::installInputPilot(window)) {
-    std::fputs("tsumikifude: InputPilot cannot be installed (is another copy running?)\n",
-               stderr);
+    std::fputs("tsumikifude: InputPilot cannot be installed (is another copy running?)\n", stderr);
     uninstallHooks();
     return false;
   }
@@ -80,8 +79,9 @@ bool TsumikiApp::OnInit() {
     if (pilotInstalled) HookLibraries::uninstallInputPilot();
   });
 
-  const std::string path = findConfiguration(configurationCandidates(
-      std::string(wxGetHomeDir().utf8_str()), std::string(programDirectory.utf8_str())));
+  // Paths stay bytes: a directory name that is not UTF-8 would not survive a wxString.
+  const std::string path =
+      findConfiguration(configurationCandidates(homeDirectory(), Tsumiki::programDirectory()));
   if (path.empty()) {
     wxMessageBox("Error! No Configuration File!!!", "Error", wxOK | wxICON_ERROR, mainFrame);
     uninstallHooks();

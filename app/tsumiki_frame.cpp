@@ -5,6 +5,11 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
 #include "app/frame_native.h"
 #include "app/key_layout.h"
 #include "app/sjis_text.h"
@@ -114,7 +119,13 @@ void TsumikiFrame::releaseHolderAfterDisplayLoss() {
 }
 
 std::string TsumikiFrame::loadConfiguration(std::string path) {
-  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationFile(path);
+  // The reader is handed the bytes, not the name: it would pass the name through the locale's
+  // encoding and miss a file whose directory name is not valid in it.
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream document;
+  if (file) document << file.rdbuf();
+  if (!file || file.bad()) return path + ": cannot be read: " + std::strerror(errno);
+  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(document.str(), path);
   if (!load.holder) return load.error;
   wxMutexLocker lock(keyEventLock());
   holder = load.holder;

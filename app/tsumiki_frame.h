@@ -31,7 +31,8 @@ class TsumikiFrame : public wxFrame {
   ~TsumikiFrame() override;
 
   // Reads the configuration at `path` and keeps its holder. On failure answers the reader's
-  // one-line error (file, position, what failed) and keeps the previous holder; else "".
+  // one-line error in UTF-8 (file, position, what failed) and keeps the previous holder;
+  // else "".
   std::string loadConfiguration(std::string path);
   bool hasConfiguration() const { return bool(holder); }
 

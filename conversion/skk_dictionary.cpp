@@ -1,6 +1,8 @@
 #include "conversion/skk_dictionary.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <iterator>
 #include <limits>
@@ -11,12 +13,22 @@
 namespace Tsumiki {
 namespace {
 
-uint64_t hashOf(std::string_view bytes) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a, then a full mix so low bits spread
-  for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdull;
-  return hash ^ (hash >> 33);
+// Word-at-a-time, and mixed well enough that the low bits alone pick the slot.
+size_t hashOf(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
+// Appends the candidates of a run, "c1/c2/.../": each ends at a "/" that is not the second
+// byte of a character; empty ones (from "//") are not candidates.
+void splitRun(std::string_view run, std::vector<std::string>& words) {
+  size_t start = 0;
+  for (size_t i = 0; i < run.size();) {
+    const unsigned char byte = static_cast<unsigned char>(run[i]);
+    if (byte == '/') {
+      if (i > start) words.emplace_back(run.substr(start, i - start));
+      start = ++i;
+    } else {
+      i += byte >= 0x80 ? 2 : 1;
+    }
+  }
 }
 
 // Bytes that the reader's rules treat apart from text (CR for the CR LF pair).
@@ -92,9 +104,13 @@ std::vector<std::string> TSkkDictionary::search(std::string reading) {
   std::vector<std::string> words;
   long index = find(reading);
   if (index < 0) return words;
-  words.reserve(firsts[index + 1] - firsts[index]);
-  for (uint32_t i = firsts[index]; i < firsts[index + 1]; ++i)
-    words.emplace_back(view(candidates[i]));
+  size_t slashes = 0;  // at least one per candidate
+  for (uint32_t r = firsts[index]; r < firsts[index + 1]; ++r) {
+    std::string_view run = view(runs[r]);
+    slashes += static_cast<size_t>(std::count(run.begin(), run.end(), '/'));
+  }
+  words.reserve(slashes);
+  for (uint32_t r = firsts[index]; r < firsts[index + 1]; ++r) splitRun(view(runs[r]), words);
   return words;
 }
 
@@ -120,8 +136,9 @@ void TSkkDictionary::load(std::istream& in) {
 }
 
 void TSkkDictionary::load(std::string bytes) {
-  // Offsets are 32-bit; the input and its copied pieces together stay below twice its size.
-  if (bytes.size() > (std::numeric_limits<uint32_t>::max() - text.size()) / 2) return;
+  // Copies of one text are never longer than the text itself.
+  const size_t limit = kCopied - 1;
+  if (bytes.size() > limit - text.size() || bytes.size() > limit - copies.size()) return;
   const size_t base = text.size();
   if (text.empty()) {
     text = std::move(bytes);
@@ -129,31 +146,71 @@ void TSkkDictionary::load(std::string bytes) {
     text += bytes;
     std::string().swap(bytes);
   }
-  const std::string_view input(text.data() + base, text.size() - base);
-  const size_t n = input.size();
+  std::vector<Line> lines =
+      readLines(std::string_view(text.data() + base, text.size() - base), base);
+  if (!lines.empty()) addLines(lines);
+}
 
-  // The byte-level reader. Each candidate is recorded at the "/" that ends it, and its line's
-  // key with the first of them (a key without candidates answers like an unknown one); pieces that
-  // are not spans of the input go to `extra`, which is appended to `text` at the end.
-  std::string extra;
-  std::vector<Span> lineKeys;
-  std::vector<Span> found;
-  std::vector<uint32_t> foundKeys;  // index into lineKeys, per found candidate
-  // Typical dictionary lines are some 25 bytes, candidates some 20.
-  lineKeys.reserve(n / 24 + 16);
-  found.reserve(n / 16 + 16);
-  foundKeys.reserve(n / 16 + 16);
+std::vector<TSkkDictionary::Line> TSkkDictionary::readLines(std::string_view input, size_t base) {
+  const size_t n = input.size();
+  std::vector<Line> lines;
+  lines.reserve(n / 24 + 16);  // typical dictionary lines are some 25 bytes
+
+  // Each line is recorded once its first candidate is stored ("/"): its key, and its run of
+  // candidates. The run stays a span of the input while its candidates and the slashes after
+  // them are all it holds; otherwise it is rebuilt in `copies`.
+  Line line{};
+  bool lineOpen = false;
+  bool runCopied = false;
+  size_t runStart = 0;  // in the input, while the run is not copied
+  size_t runEnd = 0;    // just past its last "/"
+  size_t copiedStart = 0;
   auto spanOf = [&](const Piece& piece) {
     if (!piece.isCopy()) return Span{uint32_t(base + piece.begin()), uint32_t(piece.size())};
-    Span span{uint32_t(base + n + extra.size()), uint32_t(piece.size())};
-    extra += piece.copiedText();
+    Span span{uint32_t(kCopied | copies.size()), uint32_t(piece.size())};
+    copies += piece.copiedText();
     return span;
+  };
+  // `candidate` is stored; the "/" that ends it is at `slash`.
+  auto store = [&](const Piece& candidate, const Piece& key, size_t slash) {
+    ++storedCandidates;
+    if (!lineOpen) {
+      line.key = spanOf(key);
+      lineOpen = true;
+      runCopied = false;
+      runStart = runEnd = 0;
+    }
+    const bool asInInput = !candidate.isCopy() && candidate.begin() + candidate.size() == slash;
+    if (!runCopied) {
+      const bool runEmpty = runEnd == 0;
+      if (asInInput && (runEmpty || candidate.begin() == runEnd)) {
+        if (runEmpty) runStart = candidate.begin();
+        runEnd = slash + 1;
+        return;
+      }
+      runCopied = true;
+      copiedStart = copies.size();
+      copies.append(input.data() + runStart, runEnd - runStart);
+    }
+    if (candidate.isCopy()) {
+      copies += candidate.copiedText();
+    } else {
+      copies.append(input.data() + candidate.begin(), candidate.size());
+    }
+    copies += '/';
+  };
+  auto closeLine = [&] {
+    if (!lineOpen) return;
+    line.run = runCopied
+                   ? Span{uint32_t(kCopied | copiedStart), uint32_t(copies.size() - copiedStart)}
+                   : Span{uint32_t(base + runStart), uint32_t(runEnd - runStart)};
+    lines.push_back(line);
+    lineOpen = false;
   };
 
   Piece key;
   Piece candidate;
   bool targetIsKey = true;
-  bool keyRecorded = false;  // lineKeys.back() holds the key buffer's text
   size_t i = 0;
   // The next byte in text mode: CR LF is one LF. `translated` tells that it is not the input's.
   auto next = [&](unsigned char& byte, bool& translated) {
@@ -199,7 +256,6 @@ void TSkkDictionary::load(std::string bytes) {
       if (end > at) {
         target.take(input, at, end - at);
         i = end;
-        if (targetIsKey) keyRecorded = false;
         continue;
       }
     }
@@ -208,26 +264,22 @@ void TSkkDictionary::load(std::string bytes) {
       target.take(input, at, 1);
       const size_t second = i;
       if (next(byte, translated)) append(target, second, byte, translated);
-      if (targetIsKey) keyRecorded = false;
       continue;
     }
     switch (byte) {
       case '\n':
+        closeLine();
         targetIsKey = true;
         key.clear();
         candidate.clear();
-        keyRecorded = false;
         break;
       case '/':
         // The candidate buffer fills only after a space, which made the key an entry; the
-        // key has not changed since, so it is recorded here, with its first candidate.
+        // key has not changed since.
         if (!candidate.empty()) {
-          if (!keyRecorded) {
-            lineKeys.push_back(spanOf(key));
-            keyRecorded = true;
-          }
-          found.push_back(spanOf(candidate));
-          foundKeys.push_back(static_cast<uint32_t>(lineKeys.size() - 1));
+          store(candidate, key, at);
+        } else if (lineOpen && !runCopied && at == runEnd) {
+          runEnd = at + 1;  // "//" stays within the run
         }
         candidate.clear();
         break;
@@ -248,21 +300,19 @@ void TSkkDictionary::load(std::string bytes) {
         [[fallthrough]];
       default:
         append(target, at, byte, translated);
-        if (targetIsKey) keyRecorded = false;
         break;
     }
   }
-  text += extra;
-  if (!found.empty()) rebuildIndex(lineKeys, found, foundKeys);
+  closeLine();
+  return lines;
 }
 
-// Adds the new lines to the index: a reading met again keeps its old candidates first.
-// Every key, old or new, has at least one candidate.
-void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, std::vector<Span>& found,
-                                  const std::vector<uint32_t>& foundKeys) {
+// Adds the new lines to the index: a reading met again keeps its old runs first. Every key,
+// old or new, has at least one run.
+void TSkkDictionary::addLines(const std::vector<Line>& lines) {
   const uint32_t oldCount = static_cast<uint32_t>(keys.size());
   size_t capacity = 16;
-  while (capacity < 2 * (oldCount + lineKeys.size())) capacity *= 2;
+  while (capacity < 2 * (oldCount + lines.size())) capacity *= 2;
   slots.assign(capacity, 0);
   const size_t mask = capacity - 1;
   // The id of `key`, adding it to `keys` when it is new.
@@ -280,28 +330,32 @@ void TSkkDictionary::rebuildIndex(const std::vector<Span>& lineKeys, std::vector
   };
   std::vector<Span> known;
   known.swap(keys);
-  keys.reserve(oldCount + lineKeys.size());
+  keys.reserve(oldCount + lines.size());
   for (Span key : known) idOf(key);  // unique: ids stay 0 .. oldCount - 1
   std::vector<Span>().swap(known);
-  std::vector<uint32_t> lineIds(lineKeys.size());
-  for (size_t line = 0; line < lineKeys.size(); ++line) lineIds[line] = idOf(lineKeys[line]);
+  std::vector<uint32_t> lineIds(lines.size());
+  for (size_t l = 0; l < lines.size(); ++l) lineIds[l] = idOf(lines[l].key);
 
+  if (oldCount == 0 && keys.size() == lines.size()) {
+    // The usual file: one line per reading, so the runs are grouped already.
+    runs.resize(lines.size());
+    firsts.resize(lines.size() + 1);
+    for (size_t l = 0; l < lines.size(); ++l) {
+      runs[l] = lines[l].run;
+      firsts[l + 1] = static_cast<uint32_t>(l + 1);
+    }
+    return;
+  }
   std::vector<uint32_t> newFirsts(keys.size() + 1, 0);
   for (uint32_t k = 0; k < oldCount; ++k) newFirsts[k + 1] = firsts[k + 1] - firsts[k];
-  for (uint32_t line : foundKeys) ++newFirsts[lineIds[line] + 1];
+  for (uint32_t id : lineIds) ++newFirsts[id + 1];
   for (size_t k = 0; k < keys.size(); ++k) newFirsts[k + 1] += newFirsts[k];
-
-  if (oldCount == 0 && keys.size() == lineKeys.size()) {
-    // The usual file: one line per reading, so the candidates are grouped already.
-    candidates.swap(found);
-  } else {
-    std::vector<uint32_t> next(newFirsts.begin(), newFirsts.end() - 1);
-    std::vector<Span> merged(newFirsts.back());
-    for (uint32_t k = 0; k < oldCount; ++k)
-      for (uint32_t c = firsts[k]; c < firsts[k + 1]; ++c) merged[next[k]++] = candidates[c];
-    for (size_t f = 0; f < found.size(); ++f) merged[next[lineIds[foundKeys[f]]]++] = found[f];
-    candidates.swap(merged);
-  }
+  std::vector<uint32_t> next(newFirsts.begin(), newFirsts.end() - 1);
+  std::vector<Span> merged(newFirsts.back());
+  for (uint32_t k = 0; k < oldCount; ++k)
+    for (uint32_t r = firsts[k]; r < firsts[k + 1]; ++r) merged[next[k]++] = runs[r];
+  for (size_t l = 0; l < lines.size(); ++l) merged[next[lineIds[l]]++] = lines[l].run;
+  runs.swap(merged);
   firsts.swap(newFirsts);
 }
 

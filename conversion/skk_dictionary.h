@@ -15,9 +15,9 @@ namespace Tsumiki {
 // same reading, also from several files, merge in reading order with duplicates kept. A file
 // that cannot be opened adds nothing and is not reported. Read-only once loaded.
 //
-// The file's bytes are kept as they are and indexed by spans (readings with runs of
-// candidates, found through a hash), so a large dictionary costs little more memory than its
-// file.
+// The file's bytes are kept as they are and indexed by spans: per line, its reading and the
+// run of its candidates ("c1/c2/.../"), split only when the reading is searched. So a large
+// dictionary costs little more memory than its file, and loading does little per candidate.
 class TSkkDictionary : public TBaseDictionary {
  public:
   TSkkDictionary();
@@ -27,7 +27,8 @@ class TSkkDictionary : public TBaseDictionary {
   void setAttribute(std::string name, std::string value) override;
   std::vector<std::string> search(std::string reading) override;
 
-  // Adds the entries of dictionary text (the bytes of a file, CR LF accepted).
+  // Adds the entries of dictionary text (the bytes of a file, CR LF accepted). Text of 2 GB
+  // or more, with what is loaded already, adds nothing.
   void load(std::string bytes);
   void load(std::istream& in);
   // False when the file cannot be read; the table is then unchanged.
@@ -35,27 +36,39 @@ class TSkkDictionary : public TBaseDictionary {
 
   // Readings that have at least one candidate, and all candidates stored.
   size_t readingCount() const { return keys.size(); }
-  size_t candidateCount() const { return candidates.size(); }
+  size_t candidateCount() const { return storedCandidates; }
 
  private:
+  // Bytes in `copies` and in a span's offset (whose top bit selects `copies`) stay below this.
+  static constexpr uint32_t kCopied = 1u << 31;
+
   struct Span {
-    uint32_t offset;
+    uint32_t offset;  // into `text`, or with kCopied into `copies`
     uint32_t length;
   };
+  struct Line {
+    Span key;
+    Span run;  // candidates, each followed by one or more "/"
+  };
+
   std::string_view view(Span span) const {
-    return std::string_view(text.data() + span.offset, span.length);
+    const std::string& store = span.offset & kCopied ? copies : text;
+    return std::string_view(store.data() + (span.offset & ~kCopied), span.length);
   }
   // The index of `reading` in `keys`, or -1.
   long find(std::string_view reading) const;
-  // Takes the candidates of `found` (left empty or as it was).
-  void rebuildIndex(const std::vector<Span>& lineKeys, std::vector<Span>& found,
-                    const std::vector<uint32_t>& foundKeys);
+  // Runs the byte-level reader over `input` (at `base` in `text`), one Line per line with
+  // candidates; pieces rebuilt go to `copies`.
+  std::vector<Line> readLines(std::string_view input, size_t base);
+  void addLines(const std::vector<Line>& lines);
 
-  std::string text;              // the files read, then the few pieces not found as such
-  std::vector<Span> keys;        // unique readings, sorted byte-wise (unsigned)
-  std::vector<uint32_t> slots;   // open-addressing hash of keys: index + 1, 0 when free
-  std::vector<uint32_t> firsts;  // candidates of keys[i]: [firsts[i], firsts[i + 1])
-  std::vector<Span> candidates;  // grouped by reading, in reading order
+  std::string text;             // the files read, as they are
+  std::string copies;           // readings and runs whose bytes do not stand side by side in a file
+  std::vector<Span> keys;       // unique readings, in order of first appearance
+  std::vector<uint32_t> slots;  // open-addressing hash of keys: index + 1, 0 when free
+  std::vector<uint32_t> firsts;  // runs of keys[i]: [firsts[i], firsts[i + 1])
+  std::vector<Span> runs;        // grouped by reading, each group in reading order
+  size_t storedCandidates = 0;
 };
 
 }  // namespace Tsumiki

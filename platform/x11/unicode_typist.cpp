@@ -30,7 +30,12 @@ void UnicodeTypist::setPool(const std::vector<KeyCode>& spare,
   for (const Slot& slot : pool) {
     if (slot.bound != NoSymbol && currentKeysym[slot.code] == slot.bound) next.push_back(slot);
   }
-  for (KeyCode code : spare) next.push_back(Slot{code, NoSymbol, {}});
+  for (KeyCode code : spare) {
+    // A keycode pressed a moment ago keeps its time: a client may still have to look it up.
+    auto old =
+        std::find_if(pool.begin(), pool.end(), [&](const Slot& s) { return s.code == code; });
+    next.push_back(Slot{code, NoSymbol, old != pool.end() ? old->pressed : Clock::time_point{}});
+  }
   std::sort(next.begin(), next.end(), [](const Slot& a, const Slot& b) { return a.code < b.code; });
   pool = std::move(next);
 }
@@ -94,8 +99,6 @@ bool UnicodeTypist::type(const std::vector<KeySym>& keysyms) {
   }
   commit(batch);
   XSync(display, False);
-  lastKey = Clock::now();
-  anyBound = true;
   lock.unlock();
   wake.notify_all();
   return true;
@@ -115,6 +118,10 @@ void UnicodeTypist::commit(std::vector<Tap>& batch) {
   XFlush(display);
   Clock::time_point now = Clock::now();
   for (const Tap& tap : batch) pool[tap.slot].pressed = now;
+  // Per batch, not per text: while a long text waits for keycodes to settle, the restorer
+  // must not unbind the keys the batches before have just pressed.
+  lastKey = now;
+  anyBound = true;
   batch.clear();
 }
 

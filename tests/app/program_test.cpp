@@ -185,6 +185,30 @@ TEST_F(ProgramTest, LosingTheDisplaySavesLearntWords) {
   EXPECT_FALSE(std::filesystem::exists(sharedBlockPath()));
 }
 
+// Directory names are bytes: one that is not UTF-8 (a Latin-1 "é" here) must still be searched.
+class ByteDirectoryTest : public ProgramTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ByteDirectoryTest, FindsTheConfigurationWhateverTheDirectoryNameSays) {
+  const bool besideProgram = GetParam();
+  ScratchDirectory place;
+  const std::string bin = place.file("caf\xe9/a/bin");
+  const std::string userHome = place.file("h\xe9");
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(userHome);
+  std::filesystem::copy_file(programPath(), bin + "/tsumikifude");
+  // Caps Lock shows the window: proof that this file, and no other, was read.
+  writeFile(besideProgram ? bin + "/tsumikifude.xml" : userHome + "/.tsumikifude",
+            "<configuration><table id=\"normal\"><keyevent code=\"14\" iskeyup=\"false\">"
+            "<showframe/></keyevent></table></configuration>\n");
+  run = std::make_unique<ProgramRun>(bin + "/tsumikifude", userHome, xvfb->displayName());
+  const Window frame = waitForWindow(kFrameTitle);
+  ASSERT_NE(frame, None) << run->errorOutput();
+  EXPECT_TRUE(enterKanaMode(frame)) << "not started on the file; stderr: " << run->errorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(InHomeOrBesideTheProgram, ByteDirectoryTest,
+                         ::testing::Values(false, true));
+
 // Start-up that cannot go on: the error box, dismissed like a person would, then an exit that
 // leaves neither a grabbed keyboard nor InputPilot's shared block behind.
 class FailedStartTest : public ProgramTest {
@@ -222,12 +246,13 @@ TEST_F(FailedStartTest, NoConfigurationAnywhere) {
 }
 
 TEST_F(FailedStartTest, ConfigurationThatDoesNotLoad) {
-  writeFile(home.file(".tsumikifude"), "<configuration>\n  <nosuchelement/>\n</configuration>\n");
+  // The reader's line is UTF-8, whatever the file's own encoding: a Japanese name reads back.
+  writeFile(home.file(".tsumikifude"), "<configuration>\n  <なにか/>\n</configuration>\n");
   run = std::make_unique<ProgramRun>(programPath(), home.path(), xvfb->displayName());
   expectErrorBoxAndCleanExit();
   const std::string error = run->errorOutput();
   EXPECT_NE(error.find(home.file(".tsumikifude")), std::string::npos) << error;
-  EXPECT_NE(error.find("Unknown Type"), std::string::npos) << error;
+  EXPECT_NE(error.find("Unknown Type \"なにか\""), std::string::npos) << error;
 }
 
 }  // namespace

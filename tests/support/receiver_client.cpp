@@ -66,6 +66,10 @@ void ReceiverClient::run() {
   probe.window = win;
   probe.keycode = 38;
   XLookupKeysym(&probe, 0);
+  // Loading leaves Xlib's request for keymap notices in the output buffer, and XPending does
+  // not flush while the MapNotify read meanwhile is queued: unsynced, a thread preempted after
+  // reporting "mapped" let the first remap go unnoticed and looked it up in the stale map.
+  XSync(display, False);
   pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd[0], POLLIN, 0}};
   for (;;) {
     while (XPending(display)) {

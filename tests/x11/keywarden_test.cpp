@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/x11/hooked_desktop.h"
@@ -87,14 +88,22 @@ TEST_F(HookedDesktop, HeldKeyRepeatsOnceOverWhenPassedOnHeld) {
 TEST_F(HookedDesktop, KeyboardPluggedInAfterInstallIsGrabbedToo) {
   install();
   HarnessKeyboard plugged(server->displayName());  // a new master with its own XTEST keyboard
+  // The grab follows the hierarchy notice asynchronously: until it is in place taps reach the
+  // receiver, and one may be split by it (press passed on, release reported).
+  const KeyMessage pressed{'P', false};
   bool reported = waitUntil(
       [&] {
         plugged.tap('P');
-        return waitForMessages(1, 100ms);
+        return waitUntil(
+            [&] {
+              std::vector<KeyMessage> all = messages();
+              return std::find(all.begin(), all.end(), pressed) != all.end();
+            },
+            100ms);
       },
       5s);
   ASSERT_TRUE(reported) << "the new keyboard was not grabbed";
-  EXPECT_EQ(messages().front(), (KeyMessage{'P', false}));
+  for (const KeyMessage& key : messages()) EXPECT_EQ(key.vk, 'P') << key;
   textBeforeMarker();  // taps made before the grab came may have reached the receiver
   size_t before = messages().size();
   plugged.tap('Q');
@@ -145,8 +154,13 @@ TEST_F(HookedDesktop, StuckWindowLetsKeysThroughAndIsHookedAgainWhenItAnswers) {
       },
       5s);
   ASSERT_TRUE(hooked) << "the grabs did not come back after the window answered";
-  std::string text = textBeforeMarker();
-  EXPECT_EQ(text.find('c'), text.rfind('c')) << "at most the first C may race the grab: " << text;
+  // Taps made before the grab came back (it waits for the hook's next check) reached the
+  // receiver; from a reported key on, nothing may.
+  EXPECT_EQ(textBeforeMarker().find_first_not_of("bc"), std::string::npos);
+  before = messages().size();
+  harness->tap('D');
+  ASSERT_TRUE(waitForMessages(before + 2));
+  EXPECT_EQ(textBeforeMarker(), "") << "keys leak past the grabs taken again";
 }
 
 TEST_F(HookedDesktop, DestroyedWindowLetsKeysThrough) {
