@@ -14,7 +14,6 @@
 #include "app/orderly_exit.h"
 #include "app/sjis_text.h"
 #include "app/tsumiki_frame.h"
-#include "conversion/cp932.h"
 #include "conversion/label_translation.h"
 #include "conversion/program_directory.h"
 #include "platform/x11/x11_desktop.h"
@@ -51,7 +50,7 @@ bool TsumikiApp::OnInit() {
     desktop =
         std::make_unique<AppDesktop>(std::make_unique<Tsumiki::X11Desktop>(), carryOutFrameRequest);
   } catch (const std::exception& error) {
-    reportStartupError(wxString::FromUTF8(error.what()));
+    reportStartupError(error.what());
     return false;
   }
   Tsumiki::setCurrentDesktop(desktop.get());
@@ -75,22 +74,24 @@ bool TsumikiApp::OnInit() {
   // After the hooks: their connections share the handler, and any of them may notice first.
   installDisplayLossHandler([this] {
     Tsumiki::setCurrentDesktop(nullptr);
-    if (mainFrame) mainFrame->releaseHolderAfterDisplayLoss();
+    TsumikiFrame::releaseTreeAfterDisplayLoss();
     if (pilotInstalled) HookLibraries::uninstallInputPilot();
   });
 
   // Paths stay bytes: a directory name that is not UTF-8 would not survive a wxString.
   const std::string path =
       findConfiguration(configurationCandidates(homeDirectory(), Tsumiki::programDirectory()));
+  // On a failure the hooks go before the box: Keywarden holds every keyboard, so the key
+  // that dismisses the box (and any other) would be swallowed while it waits.
   if (path.empty()) {
-    wxMessageBox("Error! No Configuration File!!!", "Error", wxOK | wxICON_ERROR, mainFrame);
     uninstallHooks();
+    wxMessageBox("Error! No Configuration File!!!", "Error", wxOK | wxICON_ERROR, mainFrame);
     return false;
   }
   const std::string error = mainFrame->loadConfiguration(path);
   if (!error.empty()) {
-    reportStartupError(wxString::FromUTF8(Tsumiki::cp932ToUtf8Escaped(error)));
     uninstallHooks();
+    reportStartupError(error);
     return false;
   }
   mainFrame->Hide();
@@ -116,10 +117,10 @@ void TsumikiApp::uninstallHooks() {
   pilotInstalled = false;
 }
 
-void TsumikiApp::reportStartupError(const wxString& message) {
-  std::fprintf(stderr, "tsumikifude: %s\n", static_cast<const char*>(message.utf8_str()));
+void TsumikiApp::reportStartupError(const std::string& message) {
+  std::fprintf(stderr, "tsumikifude: %s\n", message.c_str());
   std::fflush(stderr);
-  wxMessageBox(message, "Error", wxOK | wxICON_ERROR, mainFrame);
+  wxMessageBox(utf8Text(message), "Error", wxOK | wxICON_ERROR, mainFrame);
 }
 
 void TsumikiApp::requestExit() {

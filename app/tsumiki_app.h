@@ -3,13 +3,14 @@
 
 #include <wx/app.h>
 #include <wx/intl.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <string>
 
+#include "app/tsumiki_frame.h"
 #include "platform/desktop.h"
 
-class TsumikiFrame;
 class AppDesktop;
 
 // What the window items ask for, done to the application's top window (the status window).
@@ -33,8 +34,9 @@ class TsumikiApp : public wxApp {
   TsumikiFrame* frame() const { return mainFrame; }
 
  private:
-  // One line on standard error and in a message box owned by the hidden frame.
-  void reportStartupError(const wxString& message);
+  // One line (UTF-8; a path in it may hold other bytes) on standard error and in a message
+  // box owned by the hidden frame.
+  void reportStartupError(const std::string& message);
   void uninstallHooks();
   void requestExit();
 
@@ -44,5 +46,6 @@ class TsumikiApp : public wxApp {
   bool exitRequested = false;
   std::unique_ptr<wxLocale> locale;
   std::unique_ptr<AppDesktop> desktop;
-  TsumikiFrame* mainFrame = nullptr;
+  // Null once the frame is destroyed ("E&xit", its close box): a later signal finds nothing.
+  wxWeakRef<TsumikiFrame> mainFrame;
 };

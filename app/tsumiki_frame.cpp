@@ -5,6 +5,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -25,6 +26,12 @@ namespace {
 
 constexpr long kChildWindowStyle =
     wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX | wxSYSTEM_MENU;
+
+// The frame whose tree a lost display must still release: the newest one, until its
+// destructor has released the tree (under keyEventLock).
+std::atomic<TsumikiFrame*> treeOwner{nullptr};
+// A frame's tree is being released, learning dictionaries saved, right now.
+std::atomic<bool> treeSaving{false};
 
 }  // namespace
 
@@ -49,6 +56,7 @@ wxEND_EVENT_TABLE()
                                const wxPoint& pos, const wxSize& size, long style,
                                const wxString& name)
     : wxFrame(parent, id, title, pos, size, style, name) {
+  treeOwner = this;
   SetIcon(tsumikiIcon());
   taskBarIcon = new TsumikiTaskBarIcon;
   taskBarIcon->SetIcon(tsumikiIcon(), "Tsumiki Fude");
@@ -96,25 +104,36 @@ TsumikiFrame::~TsumikiFrame() {
     taskBarIcon = nullptr;
   }
   removeKeyMessageFilter(this);
-  releaseHolder();
+  {
+    // Under the lock, so that a lost display either finds this frame with its tree or not at
+    // all: once the tree is gone, the frame's memory is no business of the handler's.
+    wxMutexLocker lock(keyEventLock());
+    releaseHolder();
+    TsumikiFrame* self = this;
+    treeOwner.compare_exchange_strong(self, nullptr);
+  }
   delete popupMenu;
 }
 
 void TsumikiFrame::releaseHolder() {
   wxMutexLocker lock(keyEventLock());
-  if (holder) holder->releaseAllHeldKeys();
+  if (!holder) return;
+  holder->releaseAllHeldKeys();
+  // Saving the learning dictionaries touches no X connection: a lost display waits for it.
+  treeSaving = true;
   holder.reset();
+  treeSaving = false;
 }
 
-void TsumikiFrame::releaseHolderAfterDisplayLoss() {
+void TsumikiFrame::releaseTreeAfterDisplayLoss() {
   // The GUI thread may be stuck inside a key event on the dead connection: wait a little for
-  // the lock, then release the tree without it.
+  // the lock (as long as a tree is being saved), then release the tree without it.
   bool locked = false;
-  for (int i = 0; i < 100 && !locked; ++i) {
+  for (int i = 0; !locked && (i < 100 || treeSaving); ++i) {
     locked = keyEventLock().TryLock() == wxMUTEX_NO_ERROR;
     if (!locked) wxMilliSleep(10);
   }
-  holder.reset();
+  if (TsumikiFrame* frame = treeOwner.load()) frame->holder.reset();
   if (locked) keyEventLock().Unlock();
 }
 

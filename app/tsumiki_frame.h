@@ -49,8 +49,9 @@ class TsumikiFrame : public wxFrame {
 
   // Releases the tree now (keys held for the desktop first); the frame shows what it showed.
   void releaseHolder();
-  // The same from any thread once the display is gone: nothing can be sent any more.
-  void releaseHolderAfterDisplayLoss();
+  // The same for the running frame's tree, from any thread, once the display is gone: nothing
+  // is sent any more. A frame that has already released its tree (or is gone) is not touched.
+  static void releaseTreeAfterDisplayLoss();
 
   // For tests and the window filter: the labels in creation order and the value displays.
   const std::vector<TsumikiText*>& getKeyLabels() const { return keyLabels; }

@@ -64,21 +64,26 @@ std::optional<std::string> convert(const char* to, const char* from, const std::
 std::optional<std::string> utf8ToCp932Cached(const std::string& utf8) {
   // Per code point: 0 not yet known, kUnmappable, or kKnown | length << 16 | bytes.
   constexpr uint32_t kKnown = 1u << 31, kUnmappable = 1u << 30;
-  thread_local std::unique_ptr<uint32_t[]> table;
-  thread_local std::unique_ptr<Converter> converter;
-  if (!table) {
-    table.reset(new uint32_t[0x10000]());
-    converter.reset(new Converter("CP932", "UTF-8"));
+  thread_local std::unique_ptr<uint32_t[]> tableOwner;
+  thread_local std::unique_ptr<Converter> converterOwner;
+  if (!tableOwner) {
+    tableOwner.reset(new uint32_t[0x10000]());
+    converterOwner.reset(new Converter("CP932", "UTF-8"));
   }
-  std::string out;
-  out.reserve(utf8.size());
+  // Locals, so that the loop does not go through the thread-local wrappers per character.
+  uint32_t* const table = tableOwner.get();
+  Converter& converter = *converterOwner;
+  // A CP932 character is never longer than its UTF-8 form.
+  std::string out(utf8.size(), '\0');
+  char* to = out.data();
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto* end = p + utf8.size();
   while (p < end) {
     const unsigned char* start = p;
     uint32_t code;
     if (*p < 0x80) {
-      code = *p++;
+      *to++ = static_cast<char>(*p++);  // ASCII stays as it is in CP932
+      continue;
     } else if ((*p & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
       code = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
       p += 2;
@@ -95,8 +100,8 @@ std::optional<std::string> utf8ToCp932Cached(const std::string& utf8) {
     if (entry == 0) {
       std::string converted;
       size_t consumed = 0;
-      if (converter->run(std::string(reinterpret_cast<const char*>(start), p - start), converted,
-                         consumed) &&
+      if (converter.run(std::string(reinterpret_cast<const char*>(start), p - start), converted,
+                        consumed) &&
           !converted.empty() && converted.size() <= 2) {
         uint32_t bytes = static_cast<unsigned char>(converted[0]);
         if (converted.size() == 2) bytes = bytes << 8 | static_cast<unsigned char>(converted[1]);
@@ -106,9 +111,10 @@ std::optional<std::string> utf8ToCp932Cached(const std::string& utf8) {
       }
     }
     if (entry & kUnmappable) return std::nullopt;
-    if ((entry >> 16 & 3) == 2) out.push_back(static_cast<char>(entry >> 8 & 0xFF));
-    out.push_back(static_cast<char>(entry & 0xFF));
+    if ((entry >> 16 & 3) == 2) *to++ = static_cast<char>(entry >> 8 & 0xFF);
+    *to++ = static_cast<char>(entry & 0xFF);
   }
+  out.resize(static_cast<size_t>(to - out.data()));
   return out;
 }
 

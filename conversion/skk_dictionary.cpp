@@ -6,6 +6,7 @@
 #include <istream>
 #include <iterator>
 #include <limits>
+#include <unordered_map>
 
 #include "conversion/dictionary_file.h"
 #include "conversion/program_directory.h"
@@ -88,8 +89,6 @@ class Piece {
 
 }  // namespace
 
-TSkkDictionary::TSkkDictionary() : firsts{0} {}
-
 TSkkDictionary::~TSkkDictionary() = default;
 
 void TSkkDictionary::setAttribute(std::string name, std::string value) {
@@ -102,15 +101,18 @@ void TSkkDictionary::setAttribute(std::string name, std::string value) {
 
 std::vector<std::string> TSkkDictionary::search(std::string reading) {
   std::vector<std::string> words;
-  long index = find(reading);
-  if (index < 0) return words;
+  const long first = find(reading);
+  if (first < 0) return words;
+  // The lines of the reading, in order: the first, then those chained after it.
+  auto following = [&](uint32_t line) { return line < nextLines.size() ? nextLines[line] : 0; };
   size_t slashes = 0;  // at least one per candidate
-  for (uint32_t r = firsts[index]; r < firsts[index + 1]; ++r) {
-    std::string_view run = view(runs[r]);
+  for (uint32_t line = uint32_t(first) + 1; line != 0; line = following(line - 1)) {
+    std::string_view run = view(lines[line - 1].run);
     slashes += static_cast<size_t>(std::count(run.begin(), run.end(), '/'));
   }
   words.reserve(slashes);
-  for (uint32_t r = firsts[index]; r < firsts[index + 1]; ++r) splitRun(view(runs[r]), words);
+  for (uint32_t line = uint32_t(first) + 1; line != 0; line = following(line - 1))
+    splitRun(view(lines[line - 1].run), words);
   return words;
 }
 
@@ -120,7 +122,7 @@ long TSkkDictionary::find(std::string_view reading) const {
   for (size_t slot = hashOf(reading) & mask;; slot = (slot + 1) & mask) {
     uint32_t entry = slots[slot];
     if (entry == 0) return -1;
-    if (view(keys[entry - 1]) == reading) return static_cast<long>(entry - 1);
+    if (view(lines[entry - 1].key) == reading) return static_cast<long>(entry - 1);
   }
 }
 
@@ -146,15 +148,15 @@ void TSkkDictionary::load(std::string bytes) {
     text += bytes;
     std::string().swap(bytes);
   }
-  std::vector<Line> lines =
-      readLines(std::string_view(text.data() + base, text.size() - base), base);
-  if (!lines.empty()) addLines(lines);
+  const size_t from = lines.size();
+  readLines(base);
+  if (lines.size() > from) indexLines(from);
 }
 
-std::vector<TSkkDictionary::Line> TSkkDictionary::readLines(std::string_view input, size_t base) {
+void TSkkDictionary::readLines(size_t base) {
+  const std::string_view input(text.data() + base, text.size() - base);
   const size_t n = input.size();
-  std::vector<Line> lines;
-  lines.reserve(n / 24 + 16);  // typical dictionary lines are some 25 bytes
+  lines.reserve(lines.size() + n / 24 + 16);  // typical dictionary lines are some 25 bytes
 
   // Each line is recorded once its first candidate is stored ("/"): its key, and its run of
   // candidates. The run stays a span of the input while its candidates and the slashes after
@@ -304,59 +306,44 @@ std::vector<TSkkDictionary::Line> TSkkDictionary::readLines(std::string_view inp
     }
   }
   closeLine();
-  return lines;
 }
 
-// Adds the new lines to the index: a reading met again keeps its old runs first. Every key,
-// old or new, has at least one run.
-void TSkkDictionary::addLines(const std::vector<Line>& lines) {
-  const uint32_t oldCount = static_cast<uint32_t>(keys.size());
+void TSkkDictionary::indexLines(size_t from) {
+  std::vector<uint32_t> known;  // the first lines of the readings indexed so far
+  known.reserve(readings);
+  for (uint32_t entry : slots)
+    if (entry != 0) known.push_back(entry);
   size_t capacity = 16;
-  while (capacity < 2 * (oldCount + lines.size())) capacity *= 2;
+  while (capacity < 2 * (readings + lines.size() - from)) capacity *= 2;
   slots.assign(capacity, 0);
   const size_t mask = capacity - 1;
-  // The id of `key`, adding it to `keys` when it is new.
-  auto idOf = [&](Span key) {
-    std::string_view bytes = view(key);
+  // The slot of the reading `key`: free, or holding the first line of that reading.
+  auto slotOf = [&](Span key) -> uint32_t& {
+    const std::string_view bytes = view(key);
     for (size_t slot = hashOf(bytes) & mask;; slot = (slot + 1) & mask) {
-      uint32_t entry = slots[slot];
-      if (entry == 0) {
-        keys.push_back(key);
-        slots[slot] = static_cast<uint32_t>(keys.size());
-        return static_cast<uint32_t>(keys.size() - 1);
-      }
-      if (view(keys[entry - 1]) == bytes) return entry - 1;
+      uint32_t& entry = slots[slot];
+      if (entry == 0 || view(lines[entry - 1].key) == bytes) return entry;
     }
   };
-  std::vector<Span> known;
-  known.swap(keys);
-  keys.reserve(oldCount + lines.size());
-  for (Span key : known) idOf(key);  // unique: ids stay 0 .. oldCount - 1
-  std::vector<Span>().swap(known);
-  std::vector<uint32_t> lineIds(lines.size());
-  for (size_t l = 0; l < lines.size(); ++l) lineIds[l] = idOf(lines[l].key);
+  for (uint32_t entry : known) slotOf(lines[entry - 1].key) = entry;
+  std::vector<uint32_t>().swap(known);
 
-  if (oldCount == 0 && keys.size() == lines.size()) {
-    // The usual file: one line per reading, so the runs are grouped already.
-    runs.resize(lines.size());
-    firsts.resize(lines.size() + 1);
-    for (size_t l = 0; l < lines.size(); ++l) {
-      runs[l] = lines[l].run;
-      firsts[l + 1] = static_cast<uint32_t>(l + 1);
+  // Readings met again: the last line of each, so chaining stays linear.
+  std::unordered_map<uint32_t, uint32_t> lastLines;
+  for (size_t line = from; line < lines.size(); ++line) {
+    uint32_t& entry = slotOf(lines[line].key);
+    if (entry == 0) {
+      entry = static_cast<uint32_t>(line + 1);
+      ++readings;
+      continue;
     }
-    return;
+    if (nextLines.size() < lines.size()) nextLines.resize(lines.size(), 0);
+    auto [last, isNew] = lastLines.try_emplace(entry, entry);
+    if (isNew)
+      while (nextLines[last->second - 1] != 0) last->second = nextLines[last->second - 1];
+    nextLines[last->second - 1] = static_cast<uint32_t>(line + 1);
+    last->second = static_cast<uint32_t>(line + 1);
   }
-  std::vector<uint32_t> newFirsts(keys.size() + 1, 0);
-  for (uint32_t k = 0; k < oldCount; ++k) newFirsts[k + 1] = firsts[k + 1] - firsts[k];
-  for (uint32_t id : lineIds) ++newFirsts[id + 1];
-  for (size_t k = 0; k < keys.size(); ++k) newFirsts[k + 1] += newFirsts[k];
-  std::vector<uint32_t> next(newFirsts.begin(), newFirsts.end() - 1);
-  std::vector<Span> merged(newFirsts.back());
-  for (uint32_t k = 0; k < oldCount; ++k)
-    for (uint32_t r = firsts[k]; r < firsts[k + 1]; ++r) merged[next[k]++] = runs[r];
-  for (size_t l = 0; l < lines.size(); ++l) merged[next[lineIds[l]]++] = lines[l].run;
-  runs.swap(merged);
-  firsts.swap(newFirsts);
 }
 
 }  // namespace Tsumiki

@@ -20,7 +20,6 @@ namespace Tsumiki {
 // dictionary costs little more memory than its file, and loading does little per candidate.
 class TSkkDictionary : public TBaseDictionary {
  public:
-  TSkkDictionary();
   ~TSkkDictionary() override;
 
   // "href": reads the file (resolveHref); "locale"/"Locale": stored only.
@@ -35,7 +34,7 @@ class TSkkDictionary : public TBaseDictionary {
   bool loadFile(const std::string& path);
 
   // Readings that have at least one candidate, and all candidates stored.
-  size_t readingCount() const { return keys.size(); }
+  size_t readingCount() const { return readings; }
   size_t candidateCount() const { return storedCandidates; }
 
  private:
@@ -55,19 +54,21 @@ class TSkkDictionary : public TBaseDictionary {
     const std::string& store = span.offset & kCopied ? copies : text;
     return std::string_view(store.data() + (span.offset & ~kCopied), span.length);
   }
-  // The index of `reading` in `keys`, or -1.
+  // The first line of `reading`, or -1.
   long find(std::string_view reading) const;
-  // Runs the byte-level reader over `input` (at `base` in `text`), one Line per line with
-  // candidates; pieces rebuilt go to `copies`.
-  std::vector<Line> readLines(std::string_view input, size_t base);
-  void addLines(const std::vector<Line>& lines);
+  // Runs the byte-level reader over the text from `base` on, appending to `lines` one Line
+  // per line with candidates; pieces rebuilt go to `copies`.
+  void readLines(size_t base);
+  // Files lines[from ..] under their readings, after the lines those already have.
+  void indexLines(size_t from);
 
   std::string text;             // the files read, as they are
   std::string copies;           // readings and runs whose bytes do not stand side by side in a file
-  std::vector<Span> keys;       // unique readings, in order of first appearance
-  std::vector<uint32_t> slots;  // open-addressing hash of keys: index + 1, 0 when free
-  std::vector<uint32_t> firsts;  // runs of keys[i]: [firsts[i], firsts[i + 1])
-  std::vector<Span> runs;        // grouped by reading, each group in reading order
+  std::vector<Line> lines;      // every line with candidates, in reading order
+  std::vector<uint32_t> slots;  // open-addressing hash of readings: first line + 1, 0 free
+  std::vector<uint32_t> nextLines;  // next line of the same reading + 1, 0 for none; short
+                                    // (or empty) where no later line shares a reading
+  size_t readings = 0;
   size_t storedCandidates = 0;
 };
 

@@ -209,8 +209,8 @@ TEST_P(ByteDirectoryTest, FindsTheConfigurationWhateverTheDirectoryNameSays) {
 INSTANTIATE_TEST_SUITE_P(InHomeOrBesideTheProgram, ByteDirectoryTest,
                          ::testing::Values(false, true));
 
-// Start-up that cannot go on: the error box, dismissed like a person would, then an exit that
-// leaves neither a grabbed keyboard nor InputPilot's shared block behind.
+// Start-up that cannot go on: the error box, dismissed from the keyboard like a person would,
+// then an exit that leaves neither a grabbed keyboard nor InputPilot's shared block behind.
 class FailedStartTest : public ProgramTest {
  protected:
   void expectErrorBoxAndCleanExit() {
@@ -219,12 +219,16 @@ class FailedStartTest : public ProgramTest {
     ASSERT_TRUE(waitUntil([&] { return isViewable(display, box); }));
     XSetInputFocus(display, box, RevertToParent, CurrentTime);
     XSync(display, False);
+    harness->followCoreFocus();
+    // Return on the harness keyboard, which the hook would swallow: the keyboard must be the
+    // user's again while the box waits for it.
     ASSERT_TRUE(waitUntil(
         [&] {
-          coreKey(display, XK_Return);
-          return !run->waitForExit(200ms).has_value() ? false : true;
+          harness->tap(0x0D);
+          return run->waitForExit(200ms).has_value();
         },
-        10s));
+        10s))
+        << "the box did not take the key";
     EXPECT_EQ(*run->waitForExit(), 255) << "start-up gives up (and does not crash)";
     EXPECT_FALSE(std::filesystem::exists(sharedBlockPath()));
     receiver->focus();

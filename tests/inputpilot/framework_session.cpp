@@ -211,7 +211,7 @@ void FrameworkSession::startFcitx5() {
       << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
          "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
          "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n";
-  spawn({"fcitx5", "--disable=all",
+  frameworkPid = spawn({"fcitx5", "--disable=all",
          "--enable=dbus,dbusfrontend,xcb,keyboard,anthy,kimpanel,classicui"});
   DBusLink link;
   std::string error;
@@ -229,7 +229,7 @@ void FrameworkSession::startIbus() {
   waitpid(gsettings, nullptr, 0);
   children.pop_back();
   close(out);
-  spawn({"ibus-daemon", "--panel=disable", "--cache=refresh"});
+  frameworkPid = spawn({"ibus-daemon", "--panel=disable", "--cache=refresh"});
   if (!waitUntil(
           [&] {
             for (const auto& dir : {root + "/home/.config/ibus/bus"})

@@ -35,6 +35,8 @@ class FrameworkSession {
 
   // The X window id of the text field application's top-level window.
   unsigned long appWindow() const { return window; }
+  // The process id of the framework (fcitx5 or ibus-daemon), to stop or kill it.
+  int frameworkProcess() const { return frameworkPid; }
 
   // Text committed to the field since the last clear, and the composition shown now.
   std::string committed() const;
@@ -63,6 +65,7 @@ class FrameworkSession {
   std::string root;
   std::vector<int> children;
   unsigned long window = 0;
+  int frameworkPid = 0;
   void* display = nullptr;
   mutable std::mutex mutex;
   mutable std::condition_variable changed;

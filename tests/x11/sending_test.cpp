@@ -121,6 +121,9 @@ TEST_F(HookedDesktop, XtermReceivesTheSameText) {
   setenv("LC_ALL", "C.UTF-8", 1);
   pid_t pid = -1;
   ASSERT_EQ(posix_spawnp(&pid, "xterm", nullptr, nullptr, argv.data(), environ), 0);
+  // xterm starts slowly on a loaded machine (fonts, a pty, the shell): its set-up deadlines
+  // are generous; they bound a hang, they do not measure speed.
+  constexpr auto kStartup = 30s;
   // Its window, once mapped, gets the focus.
   Display* display = desktop->display();
   Window xterm = None;
@@ -139,13 +142,17 @@ TEST_F(HookedDesktop, XtermReceivesTheSameText) {
         if (children) XFree(children);
         return xterm != None;
       },
-      10s));
+      kStartup));
   XWindowAttributes attributes;
-  ASSERT_TRUE(waitUntil([&] {
-    return XGetWindowAttributes(display, xterm, &attributes) && attributes.map_state == IsViewable;
-  }));
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return XGetWindowAttributes(display, xterm, &attributes) &&
+               attributes.map_state == IsViewable;
+      },
+      kStartup));
   std::ifstream ready;
-  ASSERT_TRUE(waitUntil([&] { return std::ifstream(out).good(); }, 10s)) << "cat did not start";
+  ASSERT_TRUE(waitUntil([&] { return std::ifstream(out).good(); }, kStartup))
+      << "cat did not start";
   XSetInputFocus(display, xterm, RevertToParent, CurrentTime);
   XSync(display, False);
   install();
