@@ -17,8 +17,7 @@ GdkWindow* frameGdkWindow(TsumikiFrame* frame) {
 GdkFilterReturn onEvent(GdkXEvent* native, GdkEvent*, gpointer data) {
   XEvent* event = static_cast<XEvent*>(native);
   if (event->type != ClientMessage) return GDK_FILTER_CONTINUE;
-  if (event->xclient.message_type != HookLibraries::keyMessage())
-    return GDK_FILTER_CONTINUE;
+  if (event->xclient.message_type != HookLibraries::keyMessage()) return GDK_FILTER_CONTINUE;
   static_cast<TsumikiFrame*>(data)->handleKeyMessage(event->xclient.data.l[0],
                                                      event->xclient.data.l[1]);
   HookLibraries::acknowledgeKeyMessage(event->xclient.data.l[2]);
