@@ -37,6 +37,67 @@ bool isDelimiter(unsigned char byte) {
   return byte == '\n' || byte == '/' || byte == ' ' || byte == ';' || byte == '\r';
 }
 
+// The usual line, "reading /c1/c2/.../" and LF, read without the state machine. From a clean
+// reader state (key buffer empty, key the target) the byte rules give such a line exactly
+// this: the reading is the bytes before the one space, each candidate is stored as it stands
+// and the LF starts a clean state again. So a line up to its first LF qualifies when it has
+//   - a reading of one or more bytes that does not start with ";" and holds no "/";
+//   - one space, then "/";
+//   - one or more non-empty candidates, each followed by one "/", holding no space;
+//   - the LF right after the last "/" (so no CR LF);
+// where a byte of 0x80 or above takes the next byte along as it is, so the walk must land on
+// the LF itself. A CR elsewhere is not followed by LF and is text. Anything else, a last line
+// without LF included, is left to the state machine from the start of the line.
+struct PlainLine {
+  size_t keyEnd;      // the space
+  size_t runEnd;      // just past the last "/", at the LF
+  size_t candidates;  // stored by the line
+};
+
+bool readPlainLine(std::string_view input, size_t start, PlainLine& line) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(input.data());
+  const void* found = std::memchr(bytes + start, '\n', input.size() - start);
+  if (!found || bytes[start] == ';') return false;
+  const size_t lf = static_cast<const unsigned char*>(found) - bytes;
+  size_t i = start;
+  while (true) {  // the reading
+    if (i >= lf) return false;
+    const unsigned char c = bytes[i];
+    if (c >= 0x80) {
+      i += 2;
+    } else if (c == ' ') {
+      break;
+    } else if (c == '/') {
+      return false;
+    } else {
+      ++i;
+    }
+  }
+  if (i == start || i + 1 >= lf || bytes[i + 1] != '/') return false;
+  line.keyEnd = i;
+  i += 2;
+  size_t candidateStart = i;
+  size_t count = 0;
+  while (i < lf) {  // the candidates
+    const unsigned char c = bytes[i];
+    if (c >= 0x80) {
+      i += 2;
+    } else if (c == '/') {
+      if (i == candidateStart) return false;
+      ++count;
+      candidateStart = ++i;
+    } else if (c == ' ') {
+      return false;
+    } else {
+      ++i;
+    }
+  }
+  if (i != lf || candidateStart != lf || count == 0) return false;
+  line.runEnd = lf;
+  line.candidates = count;
+  return true;
+}
+
 // A key or candidate buffer of the reader. While its bytes stand side by side in the input it
 // is only a span of it; once they do not (a CR LF turned LF, a dropped space or slash), it
 // becomes a copy.
@@ -236,7 +297,17 @@ void TSkkDictionary::readLines(size_t base) {
   unsigned char byte;
   bool translated;
   bool reading = true;
+  PlainLine plain;
   while (reading) {
+    // A clean state: nothing read into the key, so nothing into the candidate either.
+    if (targetIsKey && key.empty() && readPlainLine(input, i, plain)) {
+      const size_t run = plain.keyEnd + 2;
+      lines.push_back(Line{Span{uint32_t(base + i), uint32_t(plain.keyEnd - i)},
+                           Span{uint32_t(base + run), uint32_t(plain.runEnd - run)}});
+      storedCandidates += plain.candidates;
+      i = plain.runEnd + 1;
+      continue;
+    }
     const size_t at = i;
     if (!next(byte, translated)) break;
     Piece& target = targetIsKey ? key : candidate;

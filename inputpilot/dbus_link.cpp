@@ -1,6 +1,11 @@
 #include "inputpilot/dbus_link.h"
 
+#include <chrono>
+
 namespace InputPilot {
+namespace {
+constexpr int kHelloTimeoutMs = 1000;
+}  // namespace
 
 DBusMessagePtr& DBusMessagePtr::operator=(DBusMessagePtr&& other) noexcept {
   if (this != &other) {
@@ -34,10 +39,30 @@ bool DBusLink::openAddress(const std::string& address, std::string& error) {
   DBusError e;
   dbus_error_init(&e);
   bus = dbus_connection_open_private(address.c_str(), &e);
-  if (bus && !dbus_bus_register(bus, &e)) {
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
-    bus = nullptr;
+  // libdbus waits without end for a daemon that accepted the connection but is stopped (a
+  // message queued before the handshake is flushed with no time-out), and dbus_bus_register
+  // 25 s more: shake hands and say Hello within our own time-out instead.
+  DBusMessagePtr hello(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                    DBUS_INTERFACE_DBUS, "Hello"));
+  if (bus && hello) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHelloTimeoutMs);
+    while (!dbus_connection_get_is_authenticated(bus) && dbus_connection_get_is_connected(bus)) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      until - std::chrono::steady_clock::now())
+                      .count();
+      if (left <= 0) break;
+      dbus_connection_read_write(bus, static_cast<int>(left));
+    }
+    DBusMessagePtr reply;
+    if (dbus_connection_get_is_authenticated(bus))
+      reply = DBusMessagePtr(
+          dbus_connection_send_with_reply_and_block(bus, hello.get(), kHelloTimeoutMs, &e));
+    if (!reply) {
+      if (!dbus_error_is_set(&e)) dbus_set_error_const(&e, DBUS_ERROR_NO_REPLY, "no answer");
+      dbus_connection_close(bus);
+      dbus_connection_unref(bus);
+      bus = nullptr;
+    }
   }
   if (!bus) {
     error = "cannot connect to " + address + ": " + (e.message ? e.message : "unknown error");
@@ -54,6 +79,8 @@ DBusMessagePtr DBusLink::call(const char* service, const char* path, const char*
   if (!bus) return DBusMessagePtr();
   DBusMessagePtr request(dbus_message_new_method_call(service, path, interface, method));
   if (!request) return DBusMessagePtr();
+  // A call must not make the bus start a framework the user has quit.
+  dbus_message_set_auto_start(request.get(), FALSE);
   for (const char* arg : args)
     dbus_message_append_args(request.get(), DBUS_TYPE_STRING, &arg, DBUS_TYPE_INVALID);
   DBusError e;

@@ -20,7 +20,9 @@ namespace InputPilot {
 namespace {
 
 struct Pilot {
-  std::mutex lock;
+  // Recursive: the program's X error handler uninstalls, and it may run inside an export, on
+  // an error of this library's own connection.
+  std::recursive_mutex lock;
   bool installedHere = false;
   SharedBlock block;
   XTypist typist;
@@ -49,16 +51,16 @@ void warn(const std::string& line) { std::fprintf(stderr, "InputPilot: %s\n", li
 
 void uninstallLocked(Pilot& p) {
   if (!p.installedHere) return;
+  p.installedHere = false;  // first: closing a lost display comes back here through the handler
   p.backend.reset();
   p.block.release();
   p.typist.close();
-  p.installedHere = false;
 }
 
 // The installing process removes its block when it ends without uninstalling.
 __attribute__((destructor)) void uninstallAtExit() {
   Pilot& p = pilot();
-  std::lock_guard<std::mutex> guard(p.lock);
+  std::lock_guard<std::recursive_mutex> guard(p.lock);
   uninstallLocked(p);
 }
 
@@ -108,7 +110,7 @@ extern "C" {
 
 bool InstallInputPilot(unsigned long window) {
   Pilot& p = pilot();
-  std::lock_guard<std::mutex> guard(p.lock);
+  std::lock_guard<std::recursive_mutex> guard(p.lock);
   if (p.installedHere) return false;
   std::string error;
   if (!p.block.open(error)) {
@@ -143,21 +145,21 @@ bool InstallInputPilot(unsigned long window) {
 
 bool UninstallInputPilot(void) {
   Pilot& p = pilot();
-  std::lock_guard<std::mutex> guard(p.lock);
+  std::lock_guard<std::recursive_mutex> guard(p.lock);
   uninstallLocked(p);
   return true;
 }
 
 static bool setStatus(bool open) {
   Pilot& p = pilot();
-  std::lock_guard<std::mutex> guard(p.lock);
+  std::lock_guard<std::recursive_mutex> guard(p.lock);
   if (ImeBackend* backend = backendOf(p)) backend->setOpen(open);
   return true;
 }
 
 static bool setMode(ImeMode mode) {
   Pilot& p = pilot();
-  std::lock_guard<std::mutex> guard(p.lock);
+  std::lock_guard<std::recursive_mutex> guard(p.lock);
   if (ImeBackend* backend = backendOf(p)) backend->setMode(mode);
   return true;
 }
@@ -170,7 +172,7 @@ bool SetCurrentWindowImeNative(void) { return setMode(ImeMode::Native); }
 bool InputIme(const char* text) {
   if (!text) return true;
   Pilot& p = pilot();
-  std::lock_guard<std::mutex> guard(p.lock);
+  std::lock_guard<std::recursive_mutex> guard(p.lock);
   typeInto(p, text);
   return true;
 }

@@ -188,12 +188,17 @@ void FrameworkSession::startXvfb() {
   close(fds[1]);
   if (failed) throw std::runtime_error("cannot start Xvfb");
   children.push_back(pid);
+  displayPid = pid;
   std::string number = readLine(fds[0], 10s);
   close(fds[0]);
   if (number.empty()) throw std::runtime_error("Xvfb gave no display number");
   setenv("DISPLAY", (":" + number).c_str(), 1);
   display = XOpenDisplay(nullptr);
   if (!display) throw std::runtime_error("cannot open Xvfb display :" + number);
+  // A test may take the display away: the harness's connection then fails, without ending
+  // the test process.
+  XSetIOErrorExitHandler(
+      static_cast<Display*>(display), [](Display*, void*) {}, nullptr);
 }
 
 void FrameworkSession::startBus() {
@@ -212,7 +217,7 @@ void FrameworkSession::startFcitx5() {
          "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
          "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n";
   frameworkPid = spawn({"fcitx5", "--disable=all",
-         "--enable=dbus,dbusfrontend,xcb,keyboard,anthy,kimpanel,classicui"});
+                        "--enable=dbus,dbusfrontend,xcb,keyboard,anthy,kimpanel,classicui"});
   DBusLink link;
   std::string error;
   if (!link.openSession(error)) throw std::runtime_error(error);

@@ -37,6 +37,8 @@ class FrameworkSession {
   unsigned long appWindow() const { return window; }
   // The process id of the framework (fcitx5 or ibus-daemon), to stop or kill it.
   int frameworkProcess() const { return frameworkPid; }
+  // The process id of Xvfb, to take the display away.
+  int displayProcess() const { return displayPid; }
 
   // Text committed to the field since the last clear, and the composition shown now.
   std::string committed() const;
@@ -66,6 +68,7 @@ class FrameworkSession {
   std::vector<int> children;
   unsigned long window = 0;
   int frameworkPid = 0;
+  int displayPid = 0;
   void* display = nullptr;
   mutable std::mutex mutex;
   mutable std::condition_variable changed;

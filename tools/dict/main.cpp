@@ -1,5 +1,7 @@
 // tsumiki-dict: converts dictionaries to Shift_JIS and looks readings up in them.
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -17,6 +19,9 @@ const char kUsage[] =
 // All of standard input, read in large blocks (far faster than through std::cin).
 std::string readStandardInput() {
   std::string input;
+  struct stat info;
+  if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    input.reserve(static_cast<size_t>(info.st_size));  // grown once, not by doubling
   char buffer[1 << 16];
   size_t got;
   while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) input.append(buffer, got);
