@@ -121,6 +121,35 @@ TEST(SkkDictionaryTest, MatchesAPlainReadingOfRandomText) {
   }
 }
 
+TEST(SkkDictionaryTest, MatchesAPlainReadingOfWellFormedLinesWithOneBadByte) {
+  // Lines of the usual "reading /c1/c2/" shape take the reader's quick road; one odd byte
+  // dropped into some of them must send exactly those lines down the byte-by-byte road.
+  const char* pieces[] = {"a", "b", "\x82\xa0", "\x95\x5c", "\x82\x2f", "ab"};
+  const char odd[] = {' ', '/', ';', '\r', '\0', '\x82', '\n', '\\'};
+  std::mt19937 random(11);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    for (int line = random() % 8; line > 0; --line) {
+      std::string row;
+      for (int i = 1 + random() % 2; i > 0; --i) row += pieces[random() % 6];
+      row += " /";
+      for (int c = random() % 3; c >= 0; --c) {
+        for (int i = 1 + random() % 2; i > 0; --i) row += pieces[random() % 6];
+        row += '/';
+      }
+      if (random() % 2) row.insert(random() % (row.size() + 1), 1, odd[random() % sizeof odd]);
+      text += row + '\n';
+    }
+    TSkkDictionary dictionary;
+    ReferenceTable reference;
+    dictionary.load(text);
+    referenceSkkRead(text, reference);
+    for (const auto& [reading, candidates] : reference) {
+      ASSERT_EQ(dictionary.search(reading), candidates) << "round " << round;
+    }
+  }
+}
+
 class SkkDictionaryFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
