@@ -14,10 +14,6 @@ namespace {
 const char kVoicedMark[] = "\x81\x4A";      // Shift_JIS of the voiced sound mark
 const char kSemiVoicedMark[] = "\x81\x4B";  // and of the semi-voiced one
 
-void setExactIdref(std::string& idref, const std::string& name, std::string value) {
-  if (name == "idref") idref = std::move(value);
-}
-
 }  // namespace
 
 boost::shared_ptr<TAppropriateWord> findComposition(const boost::shared_ptr<THolder>& holder,
@@ -39,56 +35,44 @@ bool TInputIme::execute() {
   return true;
 }
 
-void TDeleteImeHeadword::setAttribute(std::string name, std::string value) {
-  setExactIdref(idref, name, std::move(value));
+void TCompositionEdit::setAttribute(std::string name, std::string value) {
+  if (name == "idref") idref = std::move(value);
+}
+
+boost::shared_ptr<TAppropriateWord> TCompositionEdit::composition() {
+  return findComposition(lockHolder(), idref);
 }
 
 bool TDeleteImeHeadword::execute() {
-  if (auto word = findComposition(lockHolder(), idref)) word->clear();
+  if (auto word = composition()) word->clear();
   return true;
 }
 
 std::string TDeleteImeHeadword::getGuideWord() { return translateLabel("Clear"); }
 
-void TDeleteImeFirstToken::setAttribute(std::string name, std::string value) {
-  setExactIdref(idref, name, std::move(value));
-}
-
 bool TDeleteImeFirstToken::execute() {
-  if (auto word = findComposition(lockHolder(), idref)) word->modifyTokens(-4);
+  if (auto word = composition()) word->modifyTokens(-4);
   return true;
 }
 
 std::string TDeleteImeFirstToken::getGuideWord() { return translateLabel("BS"); }
 
-void TDeleteImeLastToken::setAttribute(std::string name, std::string value) {
-  setExactIdref(idref, name, std::move(value));
-}
-
 bool TDeleteImeLastToken::execute() {
-  if (auto word = findComposition(lockHolder(), idref)) word->modifyTokens(-3);
+  if (auto word = composition()) word->modifyTokens(-3);
   return true;
 }
 
 std::string TDeleteImeLastToken::getGuideWord() { return translateLabel("BS"); }
 
-void TChangeImeLastTokenToDakuon::setAttribute(std::string name, std::string value) {
-  setExactIdref(idref, name, std::move(value));
-}
-
 bool TChangeImeLastTokenToDakuon::execute() {
-  if (auto word = findComposition(lockHolder(), idref)) word->modifyTokens(-1);
+  if (auto word = composition()) word->modifyTokens(-1);
   return true;
 }
 
 std::string TChangeImeLastTokenToDakuon::getGuideWord() { return kVoicedMark; }
 
-void TChangeImeLastTokenToHanDakuon::setAttribute(std::string name, std::string value) {
-  setExactIdref(idref, name, std::move(value));
-}
-
 bool TChangeImeLastTokenToHanDakuon::execute() {
-  if (auto word = findComposition(lockHolder(), idref)) word->modifyTokens(-2);
+  if (auto word = composition()) word->modifyTokens(-2);
   return true;
 }
 

@@ -30,61 +30,52 @@ class TInputIme : public TItem {
   std::string idref;
 };
 
-// The other five take "idref" by its exact name only.
-
-// Element "deleteimeheadword"; guide text "Clear".
-class TDeleteImeHeadword : public TItem {
+// The other five take "idref" by its exact name only, and edit the tokens in one step.
+class TCompositionEdit : public TItem {
  public:
   void setAttribute(std::string name, std::string value) override;
-  bool execute() override;
-  std::string getGuideWord() override;
+
+ protected:
+  // The item the idref names now; empty once the holder is gone.
+  boost::shared_ptr<TAppropriateWord> composition();
 
  private:
   std::string idref;
+};
+
+// Element "deleteimeheadword"; guide text "Clear".
+class TDeleteImeHeadword : public TCompositionEdit {
+ public:
+  bool execute() override;
+  std::string getGuideWord() override;
 };
 
 // Element "deleteimefirsttoken"; guide text "BS".
-class TDeleteImeFirstToken : public TItem {
+class TDeleteImeFirstToken : public TCompositionEdit {
  public:
-  void setAttribute(std::string name, std::string value) override;
   bool execute() override;
   std::string getGuideWord() override;
-
- private:
-  std::string idref;
 };
 
 // Element "deleteimelasttoken"; guide text "BS".
-class TDeleteImeLastToken : public TItem {
+class TDeleteImeLastToken : public TCompositionEdit {
  public:
-  void setAttribute(std::string name, std::string value) override;
   bool execute() override;
   std::string getGuideWord() override;
-
- private:
-  std::string idref;
 };
 
 // Element "changeimelasttokentodakuon"; guide text the voiced mark.
-class TChangeImeLastTokenToDakuon : public TItem {
+class TChangeImeLastTokenToDakuon : public TCompositionEdit {
  public:
-  void setAttribute(std::string name, std::string value) override;
   bool execute() override;
   std::string getGuideWord() override;
-
- private:
-  std::string idref;
 };
 
 // Element "changeimelasttokentohandakuon"; guide text the semi-voiced mark.
-class TChangeImeLastTokenToHanDakuon : public TItem {
+class TChangeImeLastTokenToHanDakuon : public TCompositionEdit {
  public:
-  void setAttribute(std::string name, std::string value) override;
   bool execute() override;
   std::string getGuideWord() override;
-
- private:
-  std::string idref;
 };
 
 }  // namespace Tsumiki
