@@ -1,6 +1,9 @@
 #include "inputpilot/dbus_link.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 
 namespace InputPilot {
 namespace {
@@ -23,6 +26,17 @@ DBusLink::~DBusLink() {
 }
 
 bool DBusLink::openSession(std::string& error) {
+  // Without an address libdbus would have dbus-launch start a bus for the display, which
+  // outlives the program; a session without a bus has no framework on one either.
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat info {};
+  if (!(address && *address) &&
+      !(runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &info) == 0 &&
+        S_ISSOCK(info.st_mode))) {
+    error = "no D-Bus session bus (DBUS_SESSION_BUS_ADDRESS is not set)";
+    return false;
+  }
   DBusError e;
   dbus_error_init(&e);
   bus = dbus_bus_get_private(DBUS_BUS_SESSION, &e);
@@ -88,6 +102,12 @@ DBusMessagePtr DBusLink::call(const char* service, const char* path, const char*
   DBusMessage* reply = dbus_connection_send_with_reply_and_block(bus, request.get(), timeoutMs, &e);
   dbus_error_free(&e);
   return DBusMessagePtr(reply);
+}
+
+bool DBusLink::isConnected() {
+  if (!bus) return false;
+  dbus_connection_read_write(bus, 0);
+  return dbus_connection_get_is_connected(bus);
 }
 
 bool DBusLink::nameHasOwner(const char* name) {

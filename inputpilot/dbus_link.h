@@ -32,13 +32,17 @@ class DBusLink {
   DBusLink(const DBusLink&) = delete;
   DBusLink& operator=(const DBusLink&) = delete;
 
-  // The session bus, or a bus at `address` (registered with Hello); false with the reason.
+  // The session bus (never started on demand), or a bus at `address` (registered with
+  // Hello, within about a second even when its daemon is stopped); false with the reason.
   bool openSession(std::string& error);
   bool openAddress(const std::string& address, std::string& error);
   DBusConnection* connection() const { return bus; }
+  // Reads what is pending without waiting; false once the peer has gone.
+  bool isConnected();
 
   // Calls a method whose arguments are the strings in `args` (may be none); the reply, or
-  // nothing on error or after `timeoutMs`.
+  // nothing on error or after `timeoutMs`. Never has the bus start a service that is not
+  // running.
   DBusMessagePtr call(const char* service, const char* path, const char* interface,
                       const char* method, std::initializer_list<const char*> args = {},
                       int timeoutMs = 1000);

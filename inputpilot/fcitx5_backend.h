@@ -20,6 +20,7 @@ class Fcitx5Backend : public ImeBackend {
   void setMode(ImeMode mode) override;
   bool isComposing() override;
   bool closingCommits() const override { return true; }
+  bool isConnected() override { return link.isConnected(); }
 
   // The status actions that set `mode` in `engine` (an fcitx5 input method name), in the
   // order to try; empty for an engine whose modes are unknown.

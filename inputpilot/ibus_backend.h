@@ -21,6 +21,7 @@ class IbusBackend : public ImeBackend {
   bool isComposing() override;
   // A switch of the global engine drops the composition.
   bool closingCommits() const override { return false; }
+  bool isConnected() override { return link.isConnected(); }
 
   // Where ibus-daemon writes its address: `configHome`/ibus/bus/MACHINE-HOST-NUMBER, HOST
   // "unix" when $DISPLAY names none; empty for a malformed display.

@@ -21,6 +21,8 @@ class ImeBackend {
   // True when closing commits the composition rather than dropping it, so a character with
   // no romaji can be typed with the input method closed for a moment.
   virtual bool closingCommits() const = 0;
+  // False once the connection to the framework has dropped (its daemon ended or restarted).
+  virtual bool isConnected() = 0;
 };
 
 // The framework that runs now: fcitx5, then IBus; nullptr with the reason in `why` when none

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -21,9 +22,10 @@ namespace {
 
 struct Pilot {
   // Recursive: the program's X error handler uninstalls, and it may run inside an export, on
-  // an error of this library's own connection.
-  std::recursive_mutex lock;
-  bool installedHere = false;
+  // an error of this library's own connection. Timed: or on another thread, while the export's
+  // thread is stopped for good in the same handler.
+  std::recursive_timed_mutex lock;
+  std::atomic<bool> installedHere{false};
   SharedBlock block;
   XTypist typist;
   std::unique_ptr<ImeBackend> backend;
@@ -36,8 +38,13 @@ Pilot& pilot() {
 }
 
 // At login the program may start before the framework does: while there is none, look again
-// now and then, silently.
+// now and then, silently. A framework that went away is looked for again too.
 ImeBackend* backendOf(Pilot& p) {
+  if (p.backend && !p.backend->isConnected()) {
+    // Its daemon ended or restarted elsewhere (IBus moves to a new address): look again now.
+    p.backend.reset();
+    p.lastSearch = {};
+  }
   if (p.backend || !p.installedHere) return p.backend.get();
   auto now = std::chrono::steady_clock::now();
   if (now - p.lastSearch < std::chrono::seconds(5)) return nullptr;
@@ -58,13 +65,12 @@ void uninstallLocked(Pilot& p) {
 }
 
 // The installing process removes its block when it ends without uninstalling.
-__attribute__((destructor)) void uninstallAtExit() {
-  Pilot& p = pilot();
-  std::lock_guard<std::recursive_mutex> guard(p.lock);
-  uninstallLocked(p);
-}
+__attribute__((destructor)) void uninstallAtExit() { ::UninstallInputPilot(); }
 
 constexpr auto kKeysAhead = std::chrono::milliseconds(50);
+// Only an ending program (its display lost) uninstalls on another thread during an export;
+// waiting for an export that never returns would hang its exit.
+constexpr auto kUninstallPatience = std::chrono::seconds(3);
 
 // Engines take a key they have no romaji for as a byte of its keysym, so a character no key
 // composes is typed while the input method is closed for a moment (closing commits the
@@ -110,7 +116,7 @@ extern "C" {
 
 bool InstallInputPilot(unsigned long window) {
   Pilot& p = pilot();
-  std::lock_guard<std::recursive_mutex> guard(p.lock);
+  std::lock_guard<std::recursive_timed_mutex> guard(p.lock);
   if (p.installedHere) return false;
   std::string error;
   if (!p.block.open(error)) {
@@ -145,21 +151,26 @@ bool InstallInputPilot(unsigned long window) {
 
 bool UninstallInputPilot(void) {
   Pilot& p = pilot();
-  std::lock_guard<std::recursive_mutex> guard(p.lock);
+  std::unique_lock<std::recursive_timed_mutex> guard(p.lock, std::defer_lock);
+  if (!guard.try_lock_for(kUninstallPatience)) {
+    // An export never returns: the program is ending. The name at least must go.
+    if (p.installedHere) p.block.unlinkName();
+    return true;
+  }
   uninstallLocked(p);
   return true;
 }
 
 static bool setStatus(bool open) {
   Pilot& p = pilot();
-  std::lock_guard<std::recursive_mutex> guard(p.lock);
+  std::lock_guard<std::recursive_timed_mutex> guard(p.lock);
   if (ImeBackend* backend = backendOf(p)) backend->setOpen(open);
   return true;
 }
 
 static bool setMode(ImeMode mode) {
   Pilot& p = pilot();
-  std::lock_guard<std::recursive_mutex> guard(p.lock);
+  std::lock_guard<std::recursive_timed_mutex> guard(p.lock);
   if (ImeBackend* backend = backendOf(p)) backend->setMode(mode);
   return true;
 }
@@ -172,7 +183,7 @@ bool SetCurrentWindowImeNative(void) { return setMode(ImeMode::Native); }
 bool InputIme(const char* text) {
   if (!text) return true;
   Pilot& p = pilot();
-  std::lock_guard<std::recursive_mutex> guard(p.lock);
+  std::lock_guard<std::recursive_timed_mutex> guard(p.lock);
   typeInto(p, text);
   return true;
 }

@@ -22,7 +22,9 @@ extern "C" {
  * is unavailable (no framework, no X display). */
 INPUTPILOT_EXPORT bool InstallInputPilot(unsigned long window);
 /* Clears and unlinks the block and drops the backend, when this process installed it; also
- * run at process exit. Always true. */
+ * run at process exit. May be called from the program's X error handler, also inside an
+ * export; waits at most 3 s for an export under way on another thread, and then only removes
+ * the block's name. Always true. */
 INPUTPILOT_EXPORT bool UninstallInputPilot(void);
 
 /* Status requests for the focused input context; no effect before install. Always true.

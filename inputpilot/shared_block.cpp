@@ -71,6 +71,10 @@ void SharedBlock::release() {
   close();  // drops the owner's lock
 }
 
+void SharedBlock::unlinkName() const {
+  if (data) shm_unlink(name.c_str());
+}
+
 std::uint32_t SharedBlock::get(BlockOffset field) const {
   if (!data) return 0;
   const unsigned char* p = data + field;

@@ -42,6 +42,8 @@ class SharedBlock {
   void release();
   // Unmaps without touching the block (it is another process's).
   void close();
+  // Removes the name only, leaving the mapping to whoever uses it.
+  void unlinkName() const;
 
   std::uint32_t get(BlockOffset field) const;
   void set(BlockOffset field, std::uint32_t value);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +144,21 @@ void FrameworkSession::stop() {
   root.clear();
 }
 
+void FrameworkSession::killDisplay() {
+  // Closed first: Xlib ends the process when a connection finds its server gone.
+  if (display) XCloseDisplay(static_cast<Display*>(display));
+  display = nullptr;
+  if (displayPid > 0) kill(displayPid, SIGKILL);
+}
+
+void FrameworkSession::restartIbus() {
+  kill(frameworkPid, SIGTERM);
+  waitpid(frameworkPid, nullptr, 0);
+  children.erase(std::remove(children.begin(), children.end(), frameworkPid), children.end());
+  fs::remove_all(root + "/home/.config/ibus/bus");
+  startIbus();
+}
+
 int FrameworkSession::spawn(const std::vector<std::string>& argv, int* stdoutFd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -195,10 +211,6 @@ void FrameworkSession::startXvfb() {
   setenv("DISPLAY", (":" + number).c_str(), 1);
   display = XOpenDisplay(nullptr);
   if (!display) throw std::runtime_error("cannot open Xvfb display :" + number);
-  // A test may take the display away: the harness's connection then fails, without ending
-  // the test process.
-  XSetIOErrorExitHandler(
-      static_cast<Display*>(display), [](Display*, void*) {}, nullptr);
 }
 
 void FrameworkSession::startBus() {

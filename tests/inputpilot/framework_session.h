@@ -37,8 +37,11 @@ class FrameworkSession {
   unsigned long appWindow() const { return window; }
   // The process id of the framework (fcitx5 or ibus-daemon), to stop or kill it.
   int frameworkProcess() const { return frameworkPid; }
-  // The process id of Xvfb, to take the display away.
-  int displayProcess() const { return displayPid; }
+  // Takes the display away (kills Xvfb); type, pressReturn and existingAtom are not to be
+  // used after it.
+  void killDisplay();
+  // Ends ibus-daemon and starts a new one, at a new address (an "ibus restart").
+  void restartIbus();
 
   // Text committed to the field since the last clear, and the composition shown now.
   std::string committed() const;

@@ -1,5 +1,5 @@
-// InputPilot when the framework goes away or stops answering: every request still returns,
-// and nothing it does brings a framework the user quit back.
+// InputPilot when the framework or the display goes away or stops answering: every call
+// returns, nothing brings back a framework the user quit, and nothing is left behind.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,10 +9,13 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "inputpilot/dbus_link.h"
 #include "inputpilot/ibus_backend.h"
@@ -34,7 +37,7 @@ int openDescriptors() {
   return count;
 }
 
-TEST(FrameworkGone, Fcitx5) {
+TEST(FrameworkGone, KilledFcitx5) {
   if (std::string missing = missingPackage("fcitx5"); !missing.empty())
     GTEST_SKIP() << "skipped: " << missing;
   FrameworkSession session("fcitx5");
@@ -80,7 +83,7 @@ TEST(FrameworkGone, StalledIbus) {
       20s));
   kill(session.frameworkProcess(), SIGSTOP);
   auto install = std::async(std::launch::async, [&] { return InstallInputPilot(1); });
-  // libdbus waits 25 s by default; the framework is given about a second per call.
+  // libdbus alone waits for the handshake without end; the framework gets about a second.
   bool returned = install.wait_for(10s) == std::future_status::ready;
   kill(session.frameworkProcess(), SIGCONT);
   EXPECT_TRUE(install.get());
@@ -88,9 +91,38 @@ TEST(FrameworkGone, StalledIbus) {
   EXPECT_TRUE(UninstallInputPilot());
 }
 
+// An "ibus restart" puts the daemon at a new address: the requests follow it there.
+TEST(FrameworkGone, RestartedIbus) {
+  if (std::string missing = missingPackage("ibus"); !missing.empty())
+    GTEST_SKIP() << "skipped: " << missing;
+  FrameworkSession session("ibus");
+  auto reachable = [] {
+    IbusBackend probe;
+    std::string why;
+    return probe.connect(why);
+  };
+  ASSERT_TRUE(waitUntil(reachable, 20s));
+  ASSERT_TRUE(InstallInputPilot(session.appWindow()));
+  session.restartIbus();
+  ASSERT_TRUE(waitUntil(reachable, 20s));
+  IbusBackend observer;
+  std::string why;
+  ASSERT_TRUE(observer.connect(why)) << why;
+  ASSERT_FALSE(observer.isComposing());
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        SetCurrentWindowImeOn();
+        return observer.isComposing();
+      },
+      10s))
+      << "requests reach nothing after ibus-daemon restarted";
+  EXPECT_TRUE(UninstallInputPilot());
+}
+
 // The desktop program's X error handler uninstalls InputPilot on its way out; the error may
-// come from InputPilot's own connection, in the middle of an export.
-TEST(FrameworkGone, DisplayLostWhileTyping) {
+// come from InputPilot's own connection in the middle of an export, or reach another thread
+// while an export is under way. `how` is the probe's argument.
+void loseDisplayWhileTyping(const char* how) {
   if (std::string missing = missingPackage("fcitx5"); !missing.empty())
     GTEST_SKIP() << "skipped: " << missing;
   FrameworkSession session("fcitx5");
@@ -100,7 +132,7 @@ TEST(FrameworkGone, DisplayLostWhileTyping) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(DISPLAY_LOSS_PROBE), nullptr};
+  char* argv[] = {const_cast<char*>(DISPLAY_LOSS_PROBE), const_cast<char*>(how), nullptr};
   pid_t probe = 0;
   ASSERT_EQ(posix_spawn(&probe, argv[0], &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
@@ -113,7 +145,7 @@ TEST(FrameworkGone, DisplayLostWhileTyping) {
 
   if (typing) {
     std::this_thread::sleep_for(300ms);
-    kill(session.displayProcess(), SIGKILL);
+    session.killDisplay();
   }
   int status = 0;
   bool ended = waitUntil([&] { return waitpid(probe, &status, WNOHANG) == probe; }, 10s);
@@ -125,6 +157,52 @@ TEST(FrameworkGone, DisplayLostWhileTyping) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
   EXPECT_FALSE(std::filesystem::exists("/dev/shm" + blockName(geteuid())))
       << "the block outlived the program";
+}
+
+TEST(FrameworkGone, DisplayLostWhileTyping) { loseDisplayWhileTyping(""); }
+TEST(FrameworkGone, DisplayLostOnAnotherThread) { loseDisplayWhileTyping("thread"); }
+
+// Buses that dbus-launch started for `display` on a client's behalf (they fork, the session's
+// own does not), and stay after the client and the display are gone.
+std::vector<int> autolaunchedBuses(const std::string& display) {
+  std::vector<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    auto read = [&](const char* what) {
+      std::ifstream in(entry.path() / what, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string command = read("cmdline"), environment = read("environ");
+    if (command.find("dbus-daemon") != std::string::npos &&
+        command.find("--fork") != std::string::npos &&
+        environment.find(std::string("DISPLAY=") + display + '\0') != std::string::npos)
+      found.push_back(std::stoi(pid));
+  }
+  return found;
+}
+
+// libdbus, asked for the session bus while no address is set, has dbus-launch start one for
+// the display, which stays after the program and the display have gone.
+TEST(FrameworkGone, NoSessionBus) {
+  if (std::string missing = missingPackage("fcitx5"); !missing.empty())
+    GTEST_SKIP() << "skipped: " << missing;
+  FrameworkSession session("fcitx5");
+  // A process of its own: libdbus keeps the first session address it found.
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable; ++variable)
+    if (std::strncmp(*variable, "DBUS_SESSION_BUS_ADDRESS=", 25) != 0)
+      environment.push_back(*variable);
+  environment.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(INSTALL_PROBE), const_cast<char*>("exit"), nullptr};
+  pid_t probe = 0;
+  ASSERT_EQ(posix_spawn(&probe, argv[0], nullptr, nullptr, argv, environment.data()), 0);
+  int status = 0;
+  waitpid(probe, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  std::vector<int> started = autolaunchedBuses(std::getenv("DISPLAY"));
+  for (int pid : started) kill(pid, SIGTERM);
+  EXPECT_TRUE(started.empty()) << "a session bus was started that outlives the program";
 }
 
 }  // namespace
