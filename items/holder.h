@@ -1,10 +1,10 @@
 // The root item and run-time context of the whole tree.
 #pragma once
 
-#include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
 #include <array>
 #include <bitset>
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 #include <map>
 #include <string>
 #include <vector>

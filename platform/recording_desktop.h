@@ -14,9 +14,9 @@ namespace Tsumiki {
 struct DesktopEffect {
   enum class Kind { Key, Text, ImeStatus, ImeInput, Frame };
   Kind kind = Kind::Key;
-  int vk = 0;             // Key
-  bool up = false;        // Key
-  std::string text;       // Text, ImeInput (Shift_JIS)
+  int vk = 0;        // Key
+  bool up = false;   // Key
+  std::string text;  // Text, ImeInput (Shift_JIS)
   ImeRequest ime = ImeRequest::On;
   FrameRequest frame = FrameRequest::Show;
 
