@@ -5,9 +5,11 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "keywarden/watchdog.h"
 #include "platform/x11/keymap.h"
@@ -32,9 +34,16 @@ class Hook {
  private:
   Hook() = default;
   void run();
-  // Grabs the keyboards not grabbed yet; false when one is grabbed by another client.
+  // Grabs the keyboards not grabbed yet; false when one is grabbed by another client. A
+  // keyboard with a key down is left alone until its keys are all up (`waiting`): grabbed
+  // now, the key's press would have gone to the application and its release to us.
   bool grabAll();
+  bool hasKeyDown(int device);
   void ungrabAll();
+  // Reports the keys we reported pressed as released (their real release will not come to
+  // us), then lets go of every keyboard.
+  void letGo();
+  void reportReleased(int device);
   int findExcludedKeyboard();
   void handleInput(XGenericEventCookie& cookie);
   void handleMapping(int first, int count);
@@ -48,8 +57,10 @@ class Hook {
   int xkbEventBase = -1;
   int excluded = 0;  // the core master's XTEST keyboard
   std::set<int> grabbed;
-  bool released = false;    // grabs let go because the window is stuck
-  bool targetGone = false;  // the window was destroyed
+  bool waiting = false;  // a keyboard is left ungrabbed until its keys are up
+  std::map<std::pair<int, int>, int> reportedDown;  // (device, keycode) -> VK reported pressed
+  bool released = false;                            // grabs let go because the window is stuck
+  bool targetGone = false;                          // the window was destroyed
   Tsumiki::Keymap keymap;
   std::set<int> spare;  // keycodes that were spare at the last full load
   long serial = 0;

@@ -13,6 +13,12 @@
  * every message sent has been acknowledged. When the window is destroyed it lets go for good.
  * When the process dies, the X server drops the grabs by itself.
  *
+ * Held keys: whoever saw a key go down sees it come up. A keyboard with a key down is not
+ * grabbed (at install, when the window answers again, when it is plugged in) until all its
+ * keys are up, so the application that got the press gets the release too. When Keywarden
+ * lets go of the keyboards (stuck window, uninstall, a keyboard unplugged), every key it
+ * reported pressed and not yet released is reported released first.
+ *
  * Threads: Keywarden keeps its own X connection ($DISPLAY) and thread. Install and uninstall
  * from one thread; KeywardenAcknowledge may be called from any thread. */
 #ifndef KEYWARDEN_KEYWARDEN_H

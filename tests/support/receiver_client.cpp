@@ -1,3 +1,4 @@
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -66,6 +67,8 @@ void ReceiverClient::run() {
   probe.window = win;
   probe.keycode = 38;
   XLookupKeysym(&probe, 0);
+  // Autorepeat then sends presses only: a release is a key that really came up.
+  XkbSetDetectableAutoRepeat(display, True, nullptr);
   // Loading leaves Xlib's request for keymap notices in the output buffer, and XPending does
   // not flush while the MapNotify read meanwhile is queued: unsynced, a thread preempted after
   // reporting "mapped" let the first remap go unnoticed and looked it up in the stale map.
@@ -82,6 +85,11 @@ void ReceiverClient::run() {
         changed.notify_all();
       } else if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
+      } else if (event.type == KeyRelease) {
+        std::lock_guard<std::mutex> lock(mutex);
+        held[event.xkey.keycode & 0xFF] = false;
+        ++releases[event.xkey.keycode & 0xFF];
+        changed.notify_all();
       } else if (event.type == KeyPress) {
         char buffer[64];
         KeySym keysym = NoSymbol;
@@ -95,6 +103,7 @@ void ReceiverClient::run() {
         {
           std::lock_guard<std::mutex> lock(mutex);
           ++presses;
+          held[event.xkey.keycode & 0xFF] = true;
           received += text;
           if (!text.empty()) receivedAt = std::chrono::steady_clock::now();
           notify = listener;
@@ -136,10 +145,21 @@ int ReceiverClient::keyPresses() const {
   return presses;
 }
 
+bool ReceiverClient::keyHeld(unsigned keycode) const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return keycode < held.size() && held[keycode];
+}
+
+int ReceiverClient::keyReleases(unsigned keycode) const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return keycode < releases.size() ? releases[keycode] : 0;
+}
+
 void ReceiverClient::clear() {
   std::lock_guard<std::mutex> lock(mutex);
   received.clear();
   presses = 0;
+  releases.fill(0);
 }
 
 bool ReceiverClient::waitForText(const std::string& expected,

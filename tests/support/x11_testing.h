@@ -65,6 +65,8 @@ class HarnessKeyboard {
   void press(int vk);
   void release(int vk);
   void tap(int vk);
+  // The keycode `vk` is typed with (0 when no key produces it).
+  unsigned keycodeOf(int vk) const { return vk > 0 && vk < 256 ? keycodeOfVk[vk] : 0; }
 
   int masterKeyboardId() const { return keyboardId; }
   int xtestKeyboardId() const { return xtestId; }
@@ -80,8 +82,10 @@ class HarnessKeyboard {
   int xtestId = 0;
 };
 
-// A plain Xlib client with an input context that records the text it is typed (UTF-8) and
-// counts the key presses it sees. Runs its own event thread; the readers are thread-safe.
+// A plain Xlib client with an input context that records the text it is typed (UTF-8), counts
+// the key presses it sees and tracks which keys it holds down (with detectable autorepeat, so
+// a release means the key really came up). Runs its own event thread; the readers are
+// thread-safe.
 class ReceiverClient {
  public:
   explicit ReceiverClient(const std::string& displayName);
@@ -94,6 +98,9 @@ class ReceiverClient {
   void focus();
   std::string text() const;
   int keyPresses() const;
+  // Whether the last event for `keycode` was a press, and how many releases it got.
+  bool keyHeld(unsigned keycode) const;
+  int keyReleases(unsigned keycode) const;
   void clear();
   // Waits until the text received equals `expected`.
   bool waitForText(const std::string& expected, std::chrono::milliseconds timeout = 5s) const;
@@ -114,6 +121,8 @@ class ReceiverClient {
   std::string received;
   std::chrono::steady_clock::time_point receivedAt;
   int presses = 0;
+  std::array<bool, 256> held{};
+  std::array<int, 256> releases{};
   bool mapped = false;
   std::function<void(const std::string&)> listener;
   std::thread thread;
