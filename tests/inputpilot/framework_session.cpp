@@ -271,6 +271,9 @@ void FrameworkSession::startApp(const std::string& framework) {
   DBusLink link;
   std::string error;
   if (!link.openSession(error)) throw std::runtime_error(error);
+  // Now and then the field takes the focus before its input context is known to fcitx5, which
+  // then never hears of it: move the focus away and back until fcitx5 sees it.
+  auto lastNudge = std::chrono::steady_clock::now();
   if (!waitUntil(
           [&] {
             std::string info;
@@ -278,7 +281,15 @@ void FrameworkSession::startApp(const std::string& framework) {
                                 "DebugInfo")
                           .get(),
                       info);
-            return info.find("focus:1") != std::string::npos;
+            if (info.find("focus:1") != std::string::npos) return true;
+            if (std::chrono::steady_clock::now() - lastNudge > 2s) {
+              XSetInputFocus(static_cast<Display*>(display), PointerRoot, RevertToPointerRoot,
+                             CurrentTime);
+              XSetInputFocus(static_cast<Display*>(display), window, RevertToParent, CurrentTime);
+              XSync(static_cast<Display*>(display), False);
+              lastNudge = std::chrono::steady_clock::now();
+            }
+            return false;
           },
           15s))
     throw std::runtime_error("the text field's input context never had fcitx5's focus");
