@@ -12,6 +12,7 @@ struct KeyLabelPlace {
 
 constexpr int kKeyLabelHeight = 12;
 
-// The 44 labels row by row, left to right; the frame creates them in exactly this order.
-const KeyLabelPlace* keyLabelPlaces();
+// The labels row by row, left to right, for the codes of Tsumiki::kKeyLabelCodes; the frame
+// creates them in exactly this order.
 std::size_t keyLabelCount();
+KeyLabelPlace keyLabelPlace(std::size_t index);

@@ -73,7 +73,7 @@ wxEND_EVENT_TABLE()
   wxFont keyFont = GetFont();
   keyFont.SetPixelSize(wxSize(0, 10));
   for (std::size_t i = 0; i < keyLabelCount(); ++i) {
-    const KeyLabelPlace& place = keyLabelPlaces()[i];
+    const KeyLabelPlace place = keyLabelPlace(i);
     TsumikiText* label = new TsumikiText(this, place.code, wxPoint(place.x, place.y),
                                          wxSize(place.width, kKeyLabelHeight));
     label->SetFont(keyFont);

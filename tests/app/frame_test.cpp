@@ -139,6 +139,12 @@ TEST_F(FrameTest, KeyLabelsStandAsTheKeyboardRowByRow) {
   expected.push_back({0x20, 321, 63, 80});
   expected.push_back({0x1C, 402, 63, 60});
   expected.push_back({0x0D, 463, 63, 60});
+  // A few places as the layout table writes them, in case the rule above and the program's
+  // share a slip.
+  EXPECT_EQ(expected[5], (std::array<int, 4>{0x36, 315, 3, 60}));
+  EXPECT_EQ(expected[19], (std::array<int, 4>{0x50, 564, 18, 60}));
+  EXPECT_EQ(expected[29], (std::array<int, 4>{0xBB, 569, 33, 60}));
+  EXPECT_EQ(expected[39], (std::array<int, 4>{0xBF, 574, 48, 60}));
 
   const std::vector<TsumikiText*>& labels = frame->getKeyLabels();
   ASSERT_EQ(labels.size(), expected.size());
