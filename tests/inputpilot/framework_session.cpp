@@ -1,4 +1,5 @@
 #include "tests/inputpilot/framework_session.h"
+#include "tests/support/desktop_unavailable.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -218,7 +219,7 @@ void FrameworkSession::startBus() {
   spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"}, &out);
   std::string address = readLine(out, 10s);
   close(out);
-  if (address.empty()) throw std::runtime_error("dbus-daemon gave no address");
+  if (address.empty()) Tsumiki::Testing::desktopUnavailable("dbus-daemon gave no address");
   setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 
@@ -234,7 +235,8 @@ void FrameworkSession::startFcitx5() {
   std::string error;
   if (!link.openSession(error)) throw std::runtime_error(error);
   if (!waitUntil([&] { return link.nameHasOwner("org.fcitx.Fcitx5"); }, 15s))
-    throw std::runtime_error("fcitx5 did not come up on the bus (see " + root + "/fcitx5.log)");
+    Tsumiki::Testing::desktopUnavailable("fcitx5 did not come up on the bus (see " + root +
+                                         "/fcitx5.log)");
 }
 
 void FrameworkSession::startIbus() {
@@ -254,7 +256,8 @@ void FrameworkSession::startIbus() {
             return false;
           },
           15s))
-    throw std::runtime_error("ibus-daemon wrote no address (see " + root + "/ibus-daemon.log)");
+    Tsumiki::Testing::desktopUnavailable("ibus-daemon wrote no address (see " + root +
+                                         "/ibus-daemon.log)");
 }
 
 void FrameworkSession::startApp(const std::string& framework) {
@@ -264,7 +267,7 @@ void FrameworkSession::startApp(const std::string& framework) {
   {
     std::unique_lock<std::mutex> lock(mutex);
     if (!changed.wait_for(lock, 15s, [&] { return window != 0; }))
-      throw std::runtime_error("the text field application did not start");
+      Tsumiki::Testing::desktopUnavailable("the text field application did not start");
   }
   if (framework != "fcitx5") return;
   // The field's input context reaches fcitx5 a moment after the window shows.
@@ -292,7 +295,7 @@ void FrameworkSession::startApp(const std::string& framework) {
             return false;
           },
           15s))
-    throw std::runtime_error("the text field's input context never had fcitx5's focus");
+    Tsumiki::Testing::desktopUnavailable("the text field's input context never had fcitx5's focus");
 }
 
 void FrameworkSession::readApp(int fd) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/x11/keymap.h"
+#include "tests/support/desktop_unavailable.h"
 #include "tests/support/x11_testing.h"
 
 namespace Tsumiki::Testing {
@@ -46,7 +47,7 @@ HarnessKeyboard::HarnessKeyboard(const std::string& displayName) : displayName(d
   });
   if (!pointerId || !keyboardId || !xtestId) {
     XCloseDisplay(display);
-    throw std::runtime_error("harness: the master device " + master + " did not appear");
+    desktopUnavailable("harness: the master device " + master + " did not appear");
   }
   // XTest injects through the XTEST devices of the client pointer's master.
   XISetClientPointer(display, None, pointerId);

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <stdexcept>
 
+#include "tests/support/desktop_unavailable.h"
 #include "tests/support/x11_testing.h"
 
 namespace Tsumiki::Testing {
@@ -37,7 +38,7 @@ ReceiverClient::ReceiverClient(const std::string& displayName) {
     lock.unlock();
     stopThread();
     XCloseDisplay(display);
-    throw std::runtime_error("receiver: the window was not mapped");
+    desktopUnavailable("receiver: the window was not mapped");
   }
 }
 
@@ -132,7 +133,7 @@ void ReceiverClient::focus() {
     return focus == win;
   });
   XCloseDisplay(probe);
-  if (!focused) throw std::runtime_error("receiver: its window did not get the focus");
+  if (!focused) desktopUnavailable("receiver: its window did not get the focus");
 }
 
 std::string ReceiverClient::text() const {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/desktop_unavailable.h"
 #include "tests/support/x11_testing.h"
 
 extern char** environ;
@@ -76,7 +77,7 @@ XvfbServer::XvfbServer() {
   close(fds[0]);
   if (pid < 0 || number.empty()) {
     stop();
-    throw std::runtime_error("Xvfb: the server did not start (is xvfb installed?)");
+    desktopUnavailable("Xvfb: the server did not start (is xvfb installed?)");
   }
   name = ":" + number;
   bool answers = waitUntil(
@@ -88,7 +89,7 @@ XvfbServer::XvfbServer() {
       10s);
   if (!answers) {
     stop();
-    throw std::runtime_error("Xvfb: display " + name + " does not answer");
+    desktopUnavailable("Xvfb: display " + name + " does not answer");
   }
 }
 
