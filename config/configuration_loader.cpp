@@ -54,6 +54,8 @@ TConfigurationLoad load(const std::string& name,
     return failure(name + ": " + e.what() + " \"" + factory.failedElement() + "\"");
   } catch (const TAttributeError& e) {
     return failure(position(name, e.line(), e.column()) + ": " + e.what());
+  } catch (const TExternalEntityError& e) {
+    return failure(position(name, e.line(), e.column()) + ": " + e.what());
   } catch (const TNestingError& e) {
     return failure(position(name, e.line(), e.column()) + ": " + e.what());
   } catch (const OutOfMemoryException&) {

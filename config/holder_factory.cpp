@@ -6,6 +6,7 @@
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/TranscodingException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -68,6 +69,12 @@ TNestingError::TNestingError(const std::string& element, long line, long column)
       lineNumber(line),
       columnNumber(column) {}
 
+TExternalEntityError::TExternalEntityError(const std::string& systemId, long line, long column)
+    : std::runtime_error("refused to read the external DTD or entity \"" + systemId +
+                         "\": a configuration must be one self-contained file"),
+      lineNumber(line),
+      columnNumber(column) {}
+
 THolderFactory::THolderFactory() = default;
 
 // The transcoder goes before the library could ever be terminated (it never is).
@@ -96,9 +103,19 @@ void THolderFactory::prepare() {
 
 boost::shared_ptr<THolder> THolderFactory::parse(const InputSource* source,
                                                  const std::string& path) {
+  SecurityManager limits;  // outlives the reader that refers to it
+  limits.setEntityExpansionLimit(kMaxEntityExpansions);
   std::unique_ptr<SAX2XMLReader> reader(
       XMLReaderFactory::createXMLReader(XMLPlatformUtils::fgMemoryManager, nullptr));
   reader->setContentHandler(this);
+  // Only the document itself is read: no external DTD (validation would load it anyway), no
+  // default resolution of entities (files or URLs); whatever still asks for one is refused.
+  reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+  reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+  reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
+  reader->setEntityResolver(this);
+  reader->setLexicalHandler(this);
+  reader->setProperty(XMLUni::fgXercesSecurityManager, &limits);
   // Without an error handler this reader stops silently at a fatal error and the load would
   // look like a success. DefaultHandler throws fatal errors and ignores the others.
   reader->setErrorHandler(this);
@@ -126,6 +143,16 @@ boost::shared_ptr<THolder> THolderFactory::createFromMemory(const std::string& d
 }
 
 void THolderFactory::setDocumentLocator(const Locator* locator) { documentLocator = locator; }
+
+InputSource* THolderFactory::resolveEntity(const XMLCh*, const XMLCh* systemId) {
+  throw TExternalEntityError(
+      utf8Text(systemId), documentLocator ? static_cast<long>(documentLocator->getLineNumber()) : 0,
+      documentLocator ? static_cast<long>(documentLocator->getColumnNumber()) : 0);
+}
+
+void THolderFactory::startDTD(const XMLCh*, const XMLCh*, const XMLCh* systemId) {
+  if (systemId && *systemId) resolveEntity(nullptr, systemId);
+}
 
 namespace {
 

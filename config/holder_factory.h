@@ -48,6 +48,19 @@ class TNestingError : public std::runtime_error {
   long columnNumber;
 };
 
+// The document asks for an external DTD or entity (a file or a URL): the reader fetches none.
+// Thrown out of THolderFactory::create.
+class TExternalEntityError : public std::runtime_error {
+ public:
+  TExternalEntityError(const std::string& systemId, long line, long column);
+  long line() const { return lineNumber; }      // 0 when unknown
+  long column() const { return columnNumber; }  // 0 when unknown
+
+ private:
+  long lineNumber;
+  long columnNumber;
+};
+
 // The Xerces-C transcoding service has no "Shift_JIS" transcoder.
 class TTranscoderError : public std::runtime_error {
  public:
@@ -58,7 +71,12 @@ class TTranscoderError : public std::runtime_error {
 // tree lives on through the holder. Every failure leaves create as an exception: the XML
 // library's (parse errors as xercesc::SAXParseException, others as xercesc::XMLException),
 // the item factory's ("Unknown Type"; failedElement() names the element), TAttributeError,
-// TNestingError, TTranscoderError. The partly built tree is released with the factory.
+// TNestingError, TExternalEntityError, TTranscoderError. The partly built tree is released
+// with the factory.
+//
+// The reader reads the one file it is given and nothing else: no external DTD, no external
+// entity, nothing from the network; entity expansion is capped (kMaxEntityExpansions), so a
+// small file cannot make the load run for minutes.
 // GUI thread only.
 class THolderFactory : public xercesc::DefaultHandler {
  public:
@@ -68,6 +86,8 @@ class THolderFactory : public xercesc::DefaultHandler {
   // Most elements open at once, the document element included. Items run, answer guide words
   // and are released recursively, one call per level, so a deeper tree could overflow the stack.
   static constexpr std::size_t kMaxNesting = 1000;
+  // Entity references the reader expands in one document before it gives up.
+  static constexpr std::size_t kMaxEntityExpansions = 10000;
 
   THolderFactory();
   ~THolderFactory() override;
@@ -89,6 +109,11 @@ class THolderFactory : public xercesc::DefaultHandler {
   void endElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname) override;
   // Kept only to name the position of an attribute error.
   void setDocumentLocator(const xercesc::Locator* locator) override;
+  // Refuses a document type that names an external DTD, and every external entity (both
+  // throw TExternalEntityError): the text they stand for is never read, so the document
+  // could not mean what it says.
+  void startDTD(const XMLCh* name, const XMLCh* publicId, const XMLCh* systemId) override;
+  xercesc::InputSource* resolveEntity(const XMLCh* publicId, const XMLCh* systemId) override;
 
  private:
   void prepare();

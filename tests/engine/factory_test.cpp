@@ -57,6 +57,23 @@ TEST_F(FactoryTest, JisFormsTypedOnLinuxLoadAsTheirShiftJisCharacters) {
   EXPECT_EQ(guide(0x41), "\x81\x60\x81\x7c");
 }
 
+TEST_F(FactoryTest, EntityBombFailsWithOneLine) {
+  // Ten levels of ten references: 10^9 copies of "lol" if expanded.
+  std::string bomb = "<!DOCTYPE configuration [<!ENTITY l0 \"lol\">";
+  for (int level = 1; level <= 9; ++level) {
+    bomb += "<!ENTITY l" + std::to_string(level) + " \"";
+    for (int i = 0; i < 10; ++i) bomb += "&l" + std::to_string(level - 1) + ";";
+    bomb += "\">";
+  }
+  bomb +=
+      "]>\n<configuration><table id=\"normal\"><keyevent><sendkey guideword=\"&l9;\"/>"
+      "</keyevent></table></configuration>";
+  TConfigurationLoad result = loadConfigurationText(bomb, "bomb.xml");
+  EXPECT_FALSE(result.holder);
+  EXPECT_EQ(result.error.rfind("bomb.xml:2:", 0), 0u) << result.error;
+  EXPECT_EQ(result.error.find('\n'), std::string::npos);
+}
+
 TEST_F(FactoryTest, FactoryCanBeUsedForASecondLoad) {
   THolderFactory factory;
   auto first = factory.createFromMemory(R"(<configuration><table id="a"/></configuration>)", "1");
