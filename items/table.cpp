@@ -6,8 +6,6 @@
 
 namespace Tsumiki {
 
-TTable::TTable() : upEvents(256), downEvents(256) {}
-
 void TTable::setAttribute(std::string name, std::string value) {
   if (name == "id") id = value;
 }
@@ -15,20 +13,39 @@ void TTable::setAttribute(std::string name, std::string value) {
 void TTable::addChild(boost::shared_ptr<TItem> child) {
   auto event = boost::dynamic_pointer_cast<TKeyEvent>(child);
   if (!event) return;
+  const Filed filed{added++, child};
   if (event->isAnyKey()) {
-    if (event->firesOnUp()) {
-      for (auto& list : upEvents) list.push_back(child);
-    }
-    if (event->firesOnDown()) {
-      for (auto& list : downEvents) list.push_back(child);
-    }
+    if (event->firesOnUp()) anyUpEvents.push_back(filed);
+    if (event->firesOnDown()) anyDownEvents.push_back(filed);
   } else if (event->isOther()) {
-    if (event->firesOnUp()) otherUpEvents.push_back(child);
-    if (event->firesOnDown()) otherDownEvents.push_back(child);
+    if (event->firesOnUp()) otherUpEvents.push_back(filed);
+    if (event->firesOnDown()) otherDownEvents.push_back(filed);
   } else {
-    if (event->firesOnUp()) upEvents[event->getCode()].push_back(child);
-    if (event->firesOnDown()) downEvents[event->getCode()].push_back(child);
+    if (upEvents.empty()) {
+      upEvents.resize(256);
+      downEvents.resize(256);
+    }
+    if (event->firesOnUp()) upEvents[event->getCode()].push_back(filed);
+    if (event->firesOnDown()) downEvents[event->getCode()].push_back(filed);
   }
+}
+
+template <class Visit>
+void TTable::forEachEvent(const std::vector<EventList>& byCode, const EventList& anyKey, int code,
+                          Visit visit) const {
+  static const EventList none;
+  const EventList& coded = byCode.empty() ? none : byCode[code];
+  auto c = coded.begin();
+  auto a = anyKey.begin();
+  while (c != coded.end() || a != anyKey.end()) {
+    const bool takeCoded = a == anyKey.end() || (c != coded.end() && c->order < a->order);
+    const Filed& next = takeCoded ? *c++ : *a++;
+    if (visit(next.event)) return;
+  }
+}
+
+void TTable::run(const EventList& list) {
+  for (const Filed& filed : list) filed.event->execute();
 }
 
 bool TTable::execute() {
@@ -38,36 +55,18 @@ bool TTable::execute() {
   const bool down = kind == Down || kind == Both;
   const bool up = kind == Up || kind == Both;
   bool handled = false;
-  if (down) {
-    for (const auto& event : downEvents[code]) handled = event->execute() || handled;
-  }
-  if (up) {
-    for (const auto& event : upEvents[code]) handled = event->execute() || handled;
-  }
+  auto runOne = [&handled](const boost::shared_ptr<TItem>& event) {
+    handled = event->execute() || handled;
+    return false;
+  };
+  if (down) forEachEvent(downEvents, anyDownEvents, code, runOne);
+  if (up) forEachEvent(upEvents, anyUpEvents, code, runOne);
   if (!handled) {
-    if (down) {
-      for (const auto& event : otherDownEvents) event->execute();
-    }
-    if (up) {
-      for (const auto& event : otherUpEvents) event->execute();
-    }
+    if (down) run(otherDownEvents);
+    if (up) run(otherUpEvents);
   }
   return true;
 }
-
-namespace {
-
-// The first non-empty guide word of `list`; `found` is set when the list has any event.
-std::string firstGuideWord(const std::vector<boost::shared_ptr<TItem>>& list, bool& found) {
-  for (const auto& event : list) {
-    found = true;
-    std::string word = event->getGuideWord();
-    if (!word.empty()) return word;
-  }
-  return std::string();
-}
-
-}  // namespace
 
 std::string TTable::getGuideWord() {
   const int code = currentKeyCode();
@@ -77,12 +76,21 @@ std::string TTable::getGuideWord() {
   const bool up = kind == Up || kind == Both;
   bool found = false;
   std::string word;
-  if (down && !(word = firstGuideWord(downEvents[code], found)).empty()) return word;
-  if (up && !(word = firstGuideWord(upEvents[code], found)).empty()) return word;
-  if (!found) {
-    bool unused = false;
-    if (down && !(word = firstGuideWord(otherDownEvents, unused)).empty()) return word;
-    if (up && !(word = firstGuideWord(otherUpEvents, unused)).empty()) return word;
+  // The first non-empty guide word; `found` is set by any event under the key.
+  auto firstWord = [&](const boost::shared_ptr<TItem>& event) {
+    found = true;
+    word = event->getGuideWord();
+    return !word.empty();
+  };
+  if (down) forEachEvent(downEvents, anyDownEvents, code, firstWord);
+  if (word.empty() && up) forEachEvent(upEvents, anyUpEvents, code, firstWord);
+  if (!word.empty() || found) return word;
+  for (const EventList* list : {down ? &otherDownEvents : nullptr, up ? &otherUpEvents : nullptr}) {
+    if (!list) continue;
+    for (const Filed& filed : *list) {
+      word = filed.event->getGuideWord();
+      if (!word.empty()) return word;
+    }
   }
   return std::string();
 }

@@ -10,9 +10,11 @@
 namespace Tsumiki {
 
 // Element "table". Files every key event under its code at load time, so dispatch is one index.
+// Any-key events are kept once, in lists of their own, not copied under all 256 codes; dispatch
+// merges them with the events of the key by their place in the document, so the order is the
+// document's either way. The per-code lists are made only for a table that has a coded event.
 class TTable : public TItem {
  public:
-  TTable();
   void setAttribute(std::string name, std::string value) override;
   // Key events only; anything else is dropped.
   void addChild(boost::shared_ptr<TItem> child) override;
@@ -23,11 +25,25 @@ class TTable : public TItem {
   std::string getId() const { return id; }
 
  private:
-  using EventList = std::vector<boost::shared_ptr<TItem>>;
+  struct Filed {
+    std::size_t order;  // place among this table's key events
+    boost::shared_ptr<TItem> event;
+  };
+  using EventList = std::vector<Filed>;
+
+  // The events under `code`, any-key events among them, in document order; stops when `visit`
+  // answers true.
+  template <class Visit>
+  void forEachEvent(const std::vector<EventList>& byCode, const EventList& anyKey, int code,
+                    Visit visit) const;
+  static void run(const EventList& list);
 
   std::string id;
-  std::vector<EventList> upEvents;
-  std::vector<EventList> downEvents;
+  std::size_t added = 0;
+  std::vector<EventList> upEvents;    // 256 lists, or none before the first coded event
+  std::vector<EventList> downEvents;  // the same
+  EventList anyUpEvents;
+  EventList anyDownEvents;
   EventList otherUpEvents;
   EventList otherDownEvents;
 };

@@ -1,5 +1,10 @@
 #include "engine_fixture.h"
 
+#include <boost/make_shared.hpp>
+
+#include "items/key_event.h"
+#include "items/table.h"
+
 namespace Tsumiki::testing {
 namespace {
 
@@ -11,6 +16,35 @@ TEST_F(KeyTableTest, AnyKeyEventRunsOnBothEdgesOfEveryKey) {
   EXPECT_EQ(key(0x01, Down), "20d 20u");
   EXPECT_EQ(key(0xff, Up), "20d 20u");
   EXPECT_EQ(key(0x41, Both), "20d 20u 20d 20u");
+}
+
+TEST_F(KeyTableTest, AnyKeyAndFiledEventsRunAndLabelInDocumentOrder) {
+  load(R"(<table id="normal">
+            <keyevent code="41" iskeyup="false"><sendkey code="31"/></keyevent>
+            <keyevent iskeyup="false"><sendkey code="32" guideword="any"/></keyevent>
+            <keyevent code="41"><sendkey code="33" guideword="both"/></keyevent>
+            <keyevent iskeyup="true"><sendkey code="34"/></keyevent>
+            <keyevent code="41" iskeyup="true"><sendkey code="35"/></keyevent>
+            <keyevent code="other"><sendkey code="4f" guideword="other"/></keyevent>
+          </table>)");
+  EXPECT_EQ(key(0x41, Down), "31d 31u 32d 32u 33d 33u");
+  EXPECT_EQ(key(0x41, Up), "33d 33u 34d 34u 35d 35u");
+  EXPECT_EQ(key(0x41, Both), "31d 31u 32d 32u 33d 33u 33d 33u 34d 34u 35d 35u");
+  EXPECT_EQ(key(0x42, Down), "32d 32u");
+  EXPECT_EQ(key(0x42, Up), "34d 34u");
+  EXPECT_EQ(guide(0x41), "any");
+  EXPECT_EQ(guide(0x42), "any");
+  EXPECT_EQ(holder->getCurrentGuideWord(0x41, Up), "both");
+  EXPECT_EQ(holder->getCurrentGuideWord(0x42, Up), "");  // an event without a word hides "other"
+}
+
+// A table of many any-key events holds each once: 256 copies of each made such a file cost
+// hundreds of times its size.
+TEST(KeyTable, AnyKeyEventIsHeldOnce) {
+  auto table = boost::make_shared<TTable>();
+  auto event = boost::make_shared<TKeyEvent>();
+  table->addChild(event);
+  EXPECT_LE(event.use_count(), 3);  // ours, and one per edge
 }
 
 struct OtherCase {
