@@ -8,6 +8,25 @@
 
 namespace Tsumiki {
 
+// Marks one key event or guide-word query; the outermost one starts a fresh usetable budget.
+class THolder::KeyEventScope {
+ public:
+  explicit KeyEventScope(THolder& holder) : holder(holder), outermost(!holder.inKeyEvent) {
+    if (!outermost) return;
+    holder.inKeyEvent = true;
+    holder.nestedUseRuns = 0;
+  }
+  ~KeyEventScope() {
+    if (outermost) holder.inKeyEvent = false;
+  }
+  KeyEventScope(const KeyEventScope&) = delete;
+  KeyEventScope& operator=(const KeyEventScope&) = delete;
+
+ private:
+  THolder& holder;
+  bool outermost;
+};
+
 THolder::THolder() : wordHolder(new TAppropriateWordHolder) {}
 
 // Members go in reverse order of declaration: tables first, then the word holder, whose
@@ -36,6 +55,7 @@ boost::shared_ptr<TTable> THolder::findTable(const std::string& id) const {
 
 bool THolder::handleKey(int code, int kind) {
   if (code < 0 || code > 255) return false;
+  KeyEventScope scope(*this);
   currentKeyCode = code;
   currentKeyKind = kind;
   if (kind == Up || kind == Both) {
@@ -53,6 +73,7 @@ bool THolder::useTable(std::string id, int code, int kind) {
   if (code < 0 || code > 255) return false;
   auto table = findTable(id);
   if (!table) return false;
+  KeyEventScope scope(*this);
   currentKeyCode = code;
   currentKeyKind = kind;
   return table->execute();
@@ -68,6 +89,7 @@ void THolder::changeTable(std::string id) {
 
 std::string THolder::getCurrentGuideWord(int code, int kind) {
   if (code < 0 || code > 255) return std::string();
+  KeyEventScope scope(*this);
   currentKeyCode = code;
   currentKeyKind = kind;
   auto table = currentTable.lock();
@@ -78,9 +100,17 @@ std::string THolder::getTableGuideWord(std::string id, int code, int kind) {
   if (code < 0 || code > 255) return std::string();
   auto table = findTable(id);
   if (!table) return std::string();
+  KeyEventScope scope(*this);
   currentKeyCode = code;
   currentKeyKind = kind;
   return table->getGuideWord();
+}
+
+bool THolder::enterNestedUse(int maxDepth, long maxRuns) {
+  if (nestedUseDepth >= maxDepth || nestedUseRuns >= maxRuns) return false;
+  ++nestedUseDepth;
+  ++nestedUseRuns;
+  return true;
 }
 
 std::string THolder::getCurrentTableId() {

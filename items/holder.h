@@ -51,6 +51,14 @@ class THolder : public TItem {
   // Never empty: falls back to the word holder itself.
   boost::weak_ptr<TAppropriateWord> getAppropriateWord(std::string id);
 
+  // The usetable budget of the key event or guide-word query in progress: handleKey and
+  // getCurrentGuideWord each start one, and so do useTable and getTableGuideWord when called
+  // outside both. enterNestedUse answers false, counting nothing, when one more nested run
+  // would go deeper than `maxDepth` or past `maxRuns` in all; each true is paired with a
+  // leaveNestedUse.
+  bool enterNestedUse(int maxDepth, long maxRuns);
+  void leaveNestedUse() { --nestedUseDepth; }
+
   int getCurrentKeyCode() const { return currentKeyCode; }
   int getCurrentKeyKind() const { return currentKeyKind; }
 
@@ -60,6 +68,7 @@ class THolder : public TItem {
 
  private:
   boost::shared_ptr<TTable> findTable(const std::string& id) const;
+  class KeyEventScope;
 
   boost::shared_ptr<TAppropriateWordHolder> wordHolder;
   std::map<std::string, boost::shared_ptr<TTable>> tables;
@@ -73,6 +82,9 @@ class THolder : public TItem {
   std::array<std::bitset<256>, 256> heldKeys;  // heldKeys[trigger][sent]
   int currentKeyCode = 0;
   int currentKeyKind = Down;
+  bool inKeyEvent = false;
+  int nestedUseDepth = 0;
+  long nestedUseRuns = 0;
 };
 
 }  // namespace Tsumiki

@@ -5,26 +5,19 @@
 namespace Tsumiki {
 namespace {
 
-// Nesting of usetable runs on this thread, and how many ran since the outermost one began.
-thread_local int depth = 0;
-thread_local long nestedRuns = 0;
-
+// One nested run of a usetable, if the holder's budget allows it.
 class Nesting {
  public:
-  Nesting() {
-    if (depth == 0) nestedRuns = 0;
-    allowed = depth < TUseTable::kMaxDepth && nestedRuns < TUseTable::kMaxNestedRuns;
-    if (!allowed) return;
-    ++depth;
-    ++nestedRuns;
-  }
+  explicit Nesting(THolder& root)
+      : root(root), allowed(root.enterNestedUse(TUseTable::kMaxDepth, TUseTable::kMaxNestedRuns)) {}
   ~Nesting() {
-    if (allowed) --depth;
+    if (allowed) root.leaveNestedUse();
   }
   Nesting(const Nesting&) = delete;
   Nesting& operator=(const Nesting&) = delete;
 
-  bool allowed = false;
+  THolder& root;
+  const bool allowed;
 };
 
 }  // namespace
@@ -36,7 +29,7 @@ void TUseTable::setAttribute(std::string name, std::string value) {
 bool TUseTable::execute() {
   auto root = lockHolder();
   if (!root) return false;
-  Nesting nesting;
+  Nesting nesting(*root);
   if (!nesting.allowed) return false;
   return root->useTable(idref, currentKeyCode(), currentKeyKind());
 }
@@ -44,7 +37,7 @@ bool TUseTable::execute() {
 std::string TUseTable::getGuideWord() {
   auto root = lockHolder();
   if (!root) return std::string();
-  Nesting nesting;
+  Nesting nesting(*root);
   if (!nesting.allowed) return std::string();
   return root->getTableGuideWord(idref, currentKeyCode(), currentKeyKind());
 }

@@ -68,8 +68,30 @@ TEST_F(TableSwitchingTest, SelfUseWithManyBranchesEndsQuickly) {
             <usetable idref="normal"/><usetable idref="normal"/></keyevent></table>)");
   EXPECT_TRUE(holder->handleKey(0x41, Down));
   EXPECT_EQ(guide(0x41), "");
-  // The budget is per outermost use: the next key works the same.
+  // The budget is per key event: the next key works the same.
   EXPECT_TRUE(holder->handleKey(0x41, Down));
+}
+
+TEST_F(TableSwitchingTest, RunBudgetCoversTheWholeKeyEvent) {
+  // 32 self-uses in one any-key event: each table run sends 31 once, so the sends count the
+  // runs. The budget is for the key event, not for each of its 32 outermost usetables.
+  std::string uses;
+  for (int i = 0; i < 32; ++i) uses += R"(<usetable idref="normal"/>)";
+  load(R"(<table id="normal"><keyevent iskeyup="false">)" + uses +
+       R"(<sendkey code="31"/></keyevent></table>)");
+  auto runs = [this] {
+    std::size_t downs = 0;
+    for (const DesktopEffect& effect : desktop.effects()) downs += !effect.up;
+    desktop.clear();
+    return downs;
+  };
+  for (int round = 0; round < 2; ++round) {
+    holder->handleKey(0x41, Down);
+    EXPECT_EQ(runs(), 1u + TUseTable::kMaxNestedRuns);
+  }
+  // Called from outside a key event, a table run gets a budget of its own.
+  EXPECT_TRUE(holder->useTable("normal", 0x41, Down));
+  EXPECT_EQ(runs(), 1u + TUseTable::kMaxNestedRuns);
 }
 
 }  // namespace
