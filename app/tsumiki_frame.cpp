@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -146,8 +147,17 @@ std::string TsumikiFrame::loadConfiguration(std::string path) {
   if (!file || file.bad()) return path + ": cannot be read: " + std::strerror(errno);
   Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(document.str(), path);
   if (!load.holder) return load.error;
+  // A dictionary that cannot be read leaves the load going; say so on stderr and, for a
+  // person without a terminal, on the headword label until the first key.
+  const std::vector<std::string> messages = Tsumiki::startupMessages(load);
+  for (const std::string& message : messages)
+    std::fprintf(stderr, "tsumikifude: %s\n", message.c_str());
   wxMutexLocker lock(keyEventLock());
   holder = load.holder;
+  if (!messages.empty()) {
+    headwordLabel->SetLabelText(wxString::FromUTF8(messages.front()));
+    headwordLabel->SetToolTip(wxString::FromUTF8(messages.front()));
+  }
   return "";
 }
 

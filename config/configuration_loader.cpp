@@ -36,12 +36,15 @@ TConfigurationLoad failure(std::string line) {
   return result;
 }
 
-TConfigurationLoad load(const std::string& name,
+TConfigurationLoad load(const std::string& name, TReadObserver* observer,
                         const std::function<boost::shared_ptr<THolder>(THolderFactory&)>& read) {
   THolderFactory factory;
+  factory.setObserver(observer);
+  TLoadNotes notes;
   try {
     TConfigurationLoad result;
     result.holder = read(factory);
+    result.notes = notes.notes();
     if (!result.holder) return failure(name + ": no configuration element");
     return result;
   } catch (const SAXParseException& e) {
@@ -69,13 +72,21 @@ TConfigurationLoad load(const std::string& name,
 
 }  // namespace
 
-TConfigurationLoad loadConfigurationFile(const std::string& path) {
-  return load(path, [&](THolderFactory& factory) { return factory.create(path); });
+TConfigurationLoad loadConfigurationFile(const std::string& path, TReadObserver* observer) {
+  return load(path, observer, [&](THolderFactory& factory) { return factory.create(path); });
 }
 
-TConfigurationLoad loadConfigurationText(const std::string& document, const std::string& name) {
-  return load(name,
+TConfigurationLoad loadConfigurationText(const std::string& document, const std::string& name,
+                                         TReadObserver* observer) {
+  return load(name, observer,
               [&](THolderFactory& factory) { return factory.createFromMemory(document, name); });
+}
+
+std::vector<std::string> startupMessages(const TConfigurationLoad& load) {
+  std::vector<std::string> lines;
+  for (const TLoadNote& note : load.notes)
+    if (!note.checkOnly) lines.push_back(note.text);
+  return lines;
 }
 
 }  // namespace Tsumiki

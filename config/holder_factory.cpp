@@ -229,10 +229,19 @@ void THolderFactory::startElement(const XMLCh*, const XMLCh* localname, const XM
         documentLocator ? static_cast<long>(documentLocator->getColumnNumber()) : 0);
   }
   boost::shared_ptr<TItem> item(itemFactory.CreateObject(name));
+  TElementRead read;
+  if (observer) {
+    read.name = currentElement;
+    read.line = documentLocator ? static_cast<long>(documentLocator->getLineNumber()) : 0;
+    read.column = documentLocator ? static_cast<long>(documentLocator->getColumnNumber()) : 0;
+  }
+  // What the item notes while it sets itself up belongs to this element.
+  TLoadNotes notes;
 
   for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
     std::string attributeName = localText(attrs.getQName(i));
     std::string value = attributeValue(attrs.getValue(i), attributeName);
+    if (observer) read.attributes.emplace_back(attributeName, value);
     item->setAttribute(attributeName, value);
   }
 
@@ -244,9 +253,15 @@ void THolderFactory::startElement(const XMLCh*, const XMLCh* localname, const XM
   item->setHolder(rootHolder);
   if (!isDocumentElement) openItems.back()->addChild(item);
   openItems.push_back(item);
+  notes.passOn();
+  if (observer) {
+    read.notes = notes.notes();
+    observer->elementStarted(read);
+  }
 }
 
 void THolderFactory::endElement(const XMLCh*, const XMLCh*, const XMLCh*) {
+  if (observer) observer->elementEnded();
   // The bottom entry is the document element's own copy: it stays for create to return.
   if (openItems.size() > 1) openItems.pop_back();
 }

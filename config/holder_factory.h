@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "config/read_observer.h"
 #include "items/holder.h"
 #include "items/item.h"
 
@@ -101,6 +102,9 @@ class THolderFactory : public xercesc::DefaultHandler {
   boost::shared_ptr<THolder> createFromMemory(const std::string& document,
                                               const std::string& systemId);
 
+  // Hears of every element as it is made; not owned. Set before create.
+  void setObserver(TReadObserver* watcher) { observer = watcher; }
+
   // The lower-cased name of the element being made when the item factory threw.
   const std::string& failedElement() const { return currentElement; }
 
@@ -126,6 +130,7 @@ class THolderFactory : public xercesc::DefaultHandler {
   std::unique_ptr<xercesc::XMLTranscoder> valueTranscoder;
   const xercesc::Locator* documentLocator = nullptr;
   std::string currentElement;
+  TReadObserver* observer = nullptr;
 };
 
 }  // namespace Tsumiki

@@ -1,9 +1,13 @@
 #include "conversion/program_directory.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <optional>
+
+#include "conversion/cp932.h"
 
 namespace Tsumiki {
 namespace {
@@ -31,9 +35,18 @@ std::string programDirectory() {
 
 void setProgramDirectory(std::string directory) { chosenDirectory() = std::move(directory); }
 
+std::string homeDirectoryPath() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return std::string();
+}
+
 std::string resolveHref(const std::string& href) {
-  if (!href.empty() && href[0] == '/') return href;
-  return programDirectory() + "/" + href;
+  // Names on Linux file systems are UTF-8; the value arrives in Shift_JIS.
+  const std::string name = cp932ToUtf8(href).value_or(href);
+  if (!name.empty() && name[0] == '/') return name;
+  if (name == "~" || name.compare(0, 2, "~/") == 0) return homeDirectoryPath() + name.substr(1);
+  return programDirectory() + "/" + name;
 }
 
 }  // namespace Tsumiki

@@ -9,7 +9,11 @@ namespace Tsumiki {
 std::string programDirectory();
 // Overrides it (tsumiki-replay --appdir, tests).
 void setProgramDirectory(std::string directory);
-// programDirectory() + "/" + href; an absolute href ("/...") is used as it stands.
+// The file an "href" value (Shift_JIS) names, as a UTF-8 path: an absolute href ("/...") as
+// it stands, "~/..." under the home directory, anything else under programDirectory(). A value
+// that does not convert is used byte for byte.
 std::string resolveHref(const std::string& href);
+// $HOME, or the password database's entry when it is unset; empty when neither is known.
+std::string homeDirectoryPath();
 
 }  // namespace Tsumiki

@@ -1,6 +1,7 @@
 #include "conversion/skk_dictionary.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <istream>
@@ -9,7 +10,9 @@
 #include <unordered_map>
 
 #include "conversion/dictionary_file.h"
+#include "conversion/load_notes.h"
 #include "conversion/program_directory.h"
+#include "items/text_rules.h"
 
 namespace Tsumiki {
 namespace {
@@ -154,13 +157,30 @@ TSkkDictionary::~TSkkDictionary() = default;
 
 void TSkkDictionary::setAttribute(std::string name, std::string value) {
   if (name == "href") {
-    loadFile(resolveHref(value));
+    pendingFiles.push_back(resolveHref(value));
+  } else if (name == "encoding") {
+    // A name not understood reads the files as Shift_JIS, as without the attribute.
+    encoding = dictionaryEncodingNamed(value).value_or(TDictionaryEncoding::ShiftJis);
+  } else if (name == "annotations") {
+    dropNotes = toLowerAscii(value) == "drop";
   } else if (name == "locale" || name == "Locale") {
     locale = value;
   }
 }
 
+void TSkkDictionary::setHolder(boost::shared_ptr<THolder> holder) {
+  TBaseDictionary::setHolder(holder);
+  readPendingFiles();
+}
+
+void TSkkDictionary::readPendingFiles() {
+  std::vector<std::string> files;
+  files.swap(pendingFiles);
+  for (const std::string& file : files) loadFile(file);
+}
+
 std::vector<std::string> TSkkDictionary::search(std::string reading) {
+  if (!pendingFiles.empty()) readPendingFiles();
   std::vector<std::string> words;
   const long first = find(reading);
   if (first < 0) return words;
@@ -188,9 +208,47 @@ long TSkkDictionary::find(std::string_view reading) const {
 }
 
 bool TSkkDictionary::loadFile(const std::string& path) {
+  // Paths are UTF-8 (resolveHref); shown as they are when they are not.
+  auto named = [&](const std::string& what) { return path + ": " + what; };
   std::string bytes;
-  if (!readWholeFile(path, bytes)) return false;
+  errno = 0;  // a directory opens without an error
+  if (!readWholeFile(path, bytes)) {
+    const int code = errno;
+    TLoadNotes::note(
+        named("cannot be opened: " + std::string(code == 0 ? "not a file" : std::strerror(code))));
+    return false;
+  }
+  const char* name = dictionaryEncodingName(encoding);
+  bool wrongEncoding = false;  // said once per file
+  if (encoding == TDictionaryEncoding::ShiftJis) {
+    if (auto reason = notShiftJisReason(bytes)) {
+      TLoadNotes::note(named(std::string("is not ") + name + ": " + *reason));
+      wrongEncoding = true;
+    }
+  } else {
+    TTranscoded converted = transcodeToShiftJis(bytes, encoding);
+    if (converted.invalid > 0) {
+      wrongEncoding = true;
+      TLoadNotes::note(named(std::string("is not ") + name + ": line " +
+                             std::to_string(converted.firstInvalidLine) +
+                             " holds bytes that are no " + name + " character (" +
+                             std::to_string(converted.invalid) + " left out)"));
+    }
+    if (converted.leftOut > 0) {
+      TLoadNotes::note(named(std::to_string(converted.leftOut) +
+                             " characters with no Shift_JIS form were left out of their "
+                             "candidates (the first on line " +
+                             std::to_string(converted.firstLeftOutLine) + ")"),
+                       true);
+    }
+    bytes = std::move(converted.text);
+  }
+  if (dropNotes) dropAnnotations(bytes);
+  const size_t before = lines.size();
+  const bool empty = bytes.empty();
   load(std::move(bytes));
+  if (!empty && !wrongEncoding && lines.size() == before)
+    TLoadNotes::note(named("has no dictionary entries"));
   return true;
 }
 

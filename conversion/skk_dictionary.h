@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "conversion/base_dictionary.h"
+#include "conversion/dictionary_encoding.h"
 
 namespace Tsumiki {
 
-// Each "href" attribute reads one SKK-style file (Shift_JIS) into the table; lines of the
-// same reading, also from several files, merge in reading order with duplicates kept. A file
-// that cannot be opened adds nothing and is not reported. Read-only once loaded.
+// Each "href" attribute reads one SKK-style file into the table; lines of the same reading,
+// also from several files, merge in reading order with duplicates kept. "encoding" (shift_jis,
+// the default, euc-jp or utf-8) and annotations="drop" apply to every file of the element,
+// whatever the order of the attributes: the files are read once all attributes are in, when
+// the item receives its holder (or at the first search). A file that cannot be opened, or
+// does not look like its encoding, adds what it can and leaves one TLoadNotes line.
+// Read-only once loaded.
 //
 // The file's bytes are kept as they are and indexed by spans: per line, its reading and the
 // run of its candidates ("c1/c2/.../"), split only when the reading is searched. So a large
@@ -22,15 +27,22 @@ class TSkkDictionary : public TBaseDictionary {
  public:
   ~TSkkDictionary() override;
 
-  // "href": reads the file (resolveHref); "locale"/"Locale": stored only.
+  // "href": a file to read (resolveHref); "encoding", "annotations"; "locale"/"Locale":
+  // stored only.
   void setAttribute(std::string name, std::string value) override;
+  // Reads the files named so far.
+  void setHolder(boost::shared_ptr<THolder> holder) override;
   std::vector<std::string> search(std::string reading) override;
+
+  void setEncoding(TDictionaryEncoding from) { encoding = from; }
+  void setDropAnnotations(bool drop) { dropNotes = drop; }
 
   // Adds the entries of dictionary text (the bytes of a file, CR LF accepted). Text of 2 GB
   // or more, with what is loaded already, adds nothing.
   void load(std::string bytes);
   void load(std::istream& in);
-  // False when the file cannot be read; the table is then unchanged.
+  // Reads a file in the encoding set, noting what goes wrong (TLoadNotes). False when the
+  // file cannot be read; the table is then unchanged.
   bool loadFile(const std::string& path);
 
   // Readings that have at least one candidate, and all candidates stored.
@@ -62,6 +74,11 @@ class TSkkDictionary : public TBaseDictionary {
   // Files lines[from ..] under their readings, after the lines those already have.
   void indexLines(size_t from);
 
+  void readPendingFiles();
+
+  TDictionaryEncoding encoding = TDictionaryEncoding::ShiftJis;
+  bool dropNotes = false;
+  std::vector<std::string> pendingFiles;
   std::string text;             // the files read, as they are
   std::string copies;           // readings and runs whose bytes do not stand side by side in a file
   std::vector<Line> lines;      // every line with candidates, in reading order

@@ -20,6 +20,23 @@ expect_eq "$out" $'かんじ /漢字/幹事;manager/\nかん /\nひょう /表/�
 out=$(printf 'かんじ\nかん\nひょう' | "$dict" lookup --count "$dir/s.dic")
 expect_eq "$out" "readings=3 candidates=4" "lookup --count"
 
+# The annotation goes with --drop-annotations, in convert and in lookup alike; lookup --from
+# reads the file the way an skkdictionary element with that encoding does.
+"$dict" convert --from utf-8 --drop-annotations "$dir/u.txt" "$dir/plain.dic" ||
+  fail "convert --drop-annotations"
+expect_eq "$(iconv -f CP932 -t UTF-8 "$dir/plain.dic")" \
+  $';; okuri-nasi entries.\nかんじ /漢字/幹事/\nひょう /表/票/' "convert --drop-annotations"
+for from in euc-jp utf-8; do
+  file=$dir/e.txt
+  [ "$from" = utf-8 ] && file=$dir/u.txt
+  out=$(printf 'かんじ\n' | "$dict" lookup --from "$from" --drop-annotations "$file")
+  expect_eq "$out" "かんじ /漢字/幹事/" "lookup --from $from --drop-annotations"
+done
+# Read as Shift_JIS, an EUC-JP file finds nothing, and says why on standard error.
+err=$(printf 'かんじ\n' | "$dict" lookup "$dir/e.txt" 2>&1 >/dev/null)
+[[ "$err" == *"e.txt: is not Shift_JIS: line 2 looks like EUC-JP"* ]] || fail "EUC-JP read as Shift_JIS: $err"
+rm -f "$dir/plain.dic"
+
 printf 'ひょう /票\\1/表\\4/\n' | iconv -f UTF-8 -t CP932 > "$dir/learn.dic"
 out=$(printf 'ひょう\n' | "$dict" lookup --learning "$dir/learn.dic")
 expect_eq "$out" "ひょう /表/票/" "lookup --learning"
@@ -34,7 +51,8 @@ expect_eq "$?" 2 "unconvertible exit status"
   fail "stray files: $(ls "$dir")"
 
 for args in "lookup $dir/missing.dic" "convert --from latin1 $dir/u.txt $dir/x" "frobnicate" \
-    "lookup --fast $dir/s.dic" "convert $dir/missing $dir/x" ""; do
+    "lookup --fast $dir/s.dic" "convert $dir/missing $dir/x" "lookup --from sjis $dir/s.dic" \
+    "lookup --learning --from euc-jp $dir/s.dic" ""; do
   err=$(echo | "$dict" $args 2>&1 >/dev/null)
   status=$?
   expect_eq "$status" 2 "exit status of '$args'"

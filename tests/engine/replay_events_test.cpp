@@ -24,7 +24,8 @@ TEST(ReplayEvents, ReadsEveryKindOfLine) {
       {"both d", Type::Both, 0x0d, false},
       {"keystate 10 down", Type::KeyState, 0x10, true},
       {"keystate 10 up", Type::KeyState, 0x10, false},
-      {"down 12c", Type::Down, 0x12c, false},  // the holder rejects it, not the reader
+      {"down 12c", Type::Down, 0x2c, false},  // the low byte, as the window takes it
+      {"down 1241", Type::Down, 0x41, false},
   };
   for (const GoodLine& c : lines) {
     SCOPED_TRACE(c.line);

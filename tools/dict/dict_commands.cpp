@@ -9,6 +9,7 @@
 #include "conversion/cp932.h"
 #include "conversion/dictionary_file.h"
 #include "conversion/learning_dictionary.h"
+#include "conversion/load_notes.h"
 #include "conversion/skk_dictionary.h"
 
 namespace Tsumiki {
@@ -50,7 +51,8 @@ size_t forEachLine(const std::string& text, Use use) {
 
 }  // namespace
 
-void convertDictionary(SourceEncoding from, const std::string& in, const std::string& out) {
+void convertDictionary(SourceEncoding from, const std::string& in, const std::string& out,
+                       bool dropNotes) {
   std::string bytes;
   if (!readWholeFile(in, bytes)) throw DictError{"cannot read " + in};
   std::string sjis = from == SourceEncoding::EucJp
@@ -58,24 +60,30 @@ void convertDictionary(SourceEncoding from, const std::string& in, const std::st
                                          "not EUC-JP, or a character with no Shift_JIS form")
                          : convertOrFail(bytes, utf8ToCp932, in,
                                          "not UTF-8, or a character with no Shift_JIS form");
+  if (dropNotes) dropAnnotations(sjis);
   std::string error;
   if (!replaceFile(out, sjis, error)) throw DictError{error};
 }
 
-void lookupReadings(const std::string& dictionary, bool learning, bool countOnly,
-                    const std::string& input, std::ostream& out) {
+void lookupReadings(const std::string& dictionary, const LookupOptions& options,
+                    const std::string& input, std::ostream& out, std::ostream& notes) {
+  const bool countOnly = options.countOnly;
   std::unique_ptr<TBaseDictionary> table;
   bool loaded = false;
-  if (learning) {
+  TLoadNotes heard;
+  if (options.learning) {
     auto learnt = std::make_unique<TLearningDictionary>();
     loaded = learnt->loadFile(dictionary);
     table = std::move(learnt);
   } else {
     auto skk = std::make_unique<TSkkDictionary>();
+    skk->setEncoding(options.from);
+    skk->setDropAnnotations(options.dropAnnotations);
     loaded = skk->loadFile(dictionary);
     table = std::move(skk);
   }
   if (!loaded) throw DictError{"cannot read " + dictionary};
+  for (const TLoadNote& note : heard.notes()) notes << "tsumiki-dict: " << note.text << '\n';
 
   const std::string sjisReadings = convertOrFail(
       input, utf8ToCp932, "standard input", "not UTF-8, or a character with no Shift_JIS form");

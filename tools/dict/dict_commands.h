@@ -4,6 +4,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "conversion/dictionary_encoding.h"
+
 namespace Tsumiki {
 
 // An error that reaches the user as one line on standard error.
@@ -14,12 +16,22 @@ struct DictError {
 enum class SourceEncoding { EucJp, Utf8 };
 
 // Writes `out` as the Shift_JIS form of `in`, or nothing at all (throws DictError naming the
-// first line that does not convert).
-void convertDictionary(SourceEncoding from, const std::string& in, const std::string& out);
+// first line that does not convert). `dropAnnotations` removes the ";note" of every candidate.
+void convertDictionary(SourceEncoding from, const std::string& in, const std::string& out,
+                       bool dropAnnotations);
+
+struct LookupOptions {
+  bool learning = false;  // read DICT as a learning dictionary
+  bool countOnly = false;
+  // Read DICT as an skkdictionary element with this encoding and annotations="drop" would.
+  TDictionaryEncoding from = TDictionaryEncoding::ShiftJis;
+  bool dropAnnotations = false;
+};
 
 // One UTF-8 reading per line of `input`; prints "READING /C1/C2/" per line in UTF-8, or
-// with `countOnly` the totals "readings=N candidates=M".
-void lookupReadings(const std::string& dictionary, bool learning, bool countOnly,
-                    const std::string& input, std::ostream& out);
+// with `countOnly` the totals "readings=N candidates=M". What the dictionary notes while it
+// is read (a file in another encoding) goes to `notes`, one line each.
+void lookupReadings(const std::string& dictionary, const LookupOptions& options,
+                    const std::string& input, std::ostream& out, std::ostream& notes);
 
 }  // namespace Tsumiki

@@ -12,9 +12,11 @@
 
 namespace {
 
+enum class FromEncoding { EucJp, Utf8 };
+
 const char kUsage[] =
-    "usage: tsumiki-dict convert [--from euc-jp|utf-8] IN OUT | "
-    "tsumiki-dict lookup [--learning] [--count] DICT";
+    "usage: tsumiki-dict convert [--from euc-jp|utf-8] [--drop-annotations] IN OUT | "
+    "tsumiki-dict lookup [--learning | --from euc-jp|utf-8] [--drop-annotations] [--count] DICT";
 
 // All of standard input, read in large blocks (far faster than through std::cin).
 std::string readStandardInput() {
@@ -29,52 +31,60 @@ std::string readStandardInput() {
   return input;
 }
 
+// "--from euc-jp|utf-8" at args[i]; moves i past it.
+FromEncoding readFrom(const std::vector<std::string>& args, size_t& i) {
+  if (++i == args.size()) throw Tsumiki::DictError{"--from needs euc-jp or utf-8"};
+  if (args[i] == "euc-jp") return FromEncoding::EucJp;
+  if (args[i] == "utf-8") return FromEncoding::Utf8;
+  throw Tsumiki::DictError{"unknown encoding " + args[i] + " (euc-jp or utf-8)"};
+}
+
 int run(const std::vector<std::string>& args) {
   using namespace Tsumiki;
   if (args.empty()) throw DictError{kUsage};
   std::vector<std::string> files;
-  if (args[0] == "convert") {
-    SourceEncoding from = SourceEncoding::EucJp;
-    for (size_t i = 1; i < args.size(); ++i) {
-      if (args[i] == "--from") {
-        if (++i == args.size()) throw DictError{"--from needs euc-jp or utf-8"};
-        if (args[i] == "euc-jp") {
-          from = SourceEncoding::EucJp;
-        } else if (args[i] == "utf-8") {
-          from = SourceEncoding::Utf8;
-        } else {
-          throw DictError{"unknown encoding " + args[i] + " (euc-jp or utf-8)"};
-        }
-      } else if (args[i].size() > 1 && args[i][0] == '-') {
-        throw DictError{"unknown option " + args[i]};
-      } else {
-        files.push_back(args[i]);
-      }
+  const bool convert = args[0] == "convert";
+  if (!convert && args[0] != "lookup")
+    throw DictError{"unknown command " + args[0] + "; " + kUsage};
+  bool learning = false, count = false, drop = false, fromGiven = false;
+  FromEncoding from = FromEncoding::EucJp;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--from") {
+      from = readFrom(args, i);
+      fromGiven = true;
+    } else if (args[i] == "--drop-annotations") {
+      drop = true;
+    } else if (!convert && args[i] == "--learning") {
+      learning = true;
+    } else if (!convert && args[i] == "--count") {
+      count = true;
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      throw DictError{"unknown option " + args[i]};
+    } else {
+      files.push_back(args[i]);
     }
+  }
+  if (convert) {
     if (files.size() != 2) throw DictError{kUsage};
-    convertDictionary(from, files[0], files[1]);
+    convertDictionary(from == FromEncoding::Utf8 ? SourceEncoding::Utf8 : SourceEncoding::EucJp,
+                      files[0], files[1], drop);
     return 0;
   }
-  if (args[0] == "lookup") {
-    bool learning = false;
-    bool count = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-      if (args[i] == "--learning") {
-        learning = true;
-      } else if (args[i] == "--count") {
-        count = true;
-      } else if (args[i].size() > 1 && args[i][0] == '-') {
-        throw DictError{"unknown option " + args[i]};
-      } else {
-        files.push_back(args[i]);
-      }
-    }
-    if (files.size() != 1) throw DictError{kUsage};
-    std::ios::sync_with_stdio(false);
-    lookupReadings(files[0], learning, count, readStandardInput(), std::cout);
-    return 0;
-  }
-  throw DictError{"unknown command " + args[0] + "; " + kUsage};
+  if (files.size() != 1) throw DictError{kUsage};
+  if (learning && (fromGiven || drop))
+    throw DictError{
+        "a learning dictionary is Shift_JIS: --learning takes no --from or "
+        "--drop-annotations"};
+  LookupOptions options;
+  options.learning = learning;
+  options.countOnly = count;
+  options.dropAnnotations = drop;
+  if (fromGiven)
+    options.from =
+        from == FromEncoding::Utf8 ? TDictionaryEncoding::Utf8 : TDictionaryEncoding::EucJp;
+  std::ios::sync_with_stdio(false);
+  lookupReadings(files[0], options, readStandardInput(), std::cout, std::cerr);
+  return 0;
 }
 
 }  // namespace

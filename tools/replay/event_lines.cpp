@@ -49,7 +49,8 @@ std::optional<TReplayEvent> parseEventLine(const std::string& line) {
     throw std::invalid_argument("unknown event \"" + verb + "\"");
   }
   if (words.size() < 2) throw std::invalid_argument("\"" + verb + "\" needs a key code");
-  event.code = readCode(words[1]);
+  // The window takes the low byte of the hook's key code; so does the replay.
+  event.code = readCode(words[1]) & 0xFF;
   if (event.type == TReplayEvent::Type::KeyState) {
     if (words.size() < 3 || (words[2] != "down" && words[2] != "up")) {
       throw std::invalid_argument("\"keystate\" needs \"down\" or \"up\" after the key code");

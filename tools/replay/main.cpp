@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
   Tsumiki::TReplay replay(std::cout);
   Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationFile(config);
   if (!load.holder) return fail(load.error);
+  for (const std::string& message : Tsumiki::startupMessages(load))
+    std::cerr << "tsumiki-replay: " << message << '\n';
   replay.setHolder(load.holder);
   load.holder.reset();
 

@@ -1,0 +1,352 @@
+#include "conversion/dictionary_encoding.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "items/text_rules.h"
+
+namespace Tsumiki {
+namespace {
+
+// Per character: kNone not yet looked up, kInvalid no character of the encoding, kNoForm no
+// Shift_JIS form, else kKnown | length << 16 | bytes.
+constexpr uint32_t kNone = 0, kKnown = 1u << 31, kInvalid = 1u << 30, kNoForm = 1u << 29;
+
+// One character through iconv; empty when it does not convert.
+std::string convertOne(iconv_t cd, const char* bytes, size_t length) {
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char out[16];
+  char* in = const_cast<char*>(bytes);
+  size_t inLeft = length;
+  char* to = out;
+  size_t outLeft = sizeof out;
+  if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
+    return std::string();
+  return std::string(out, static_cast<size_t>(to - out));
+}
+
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+  ~Iconv() {
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  std::string operator()(const char* bytes, size_t length) const {
+    return convertOne(cd, bytes, length);
+  }
+
+ private:
+  iconv_t cd;
+};
+
+uint32_t entryFor(const std::string& sjis) {
+  if (sjis.empty() || sjis.size() > 2) return kNoForm;
+  uint32_t bytes = static_cast<unsigned char>(sjis[0]);
+  if (sjis.size() == 2) bytes = bytes << 8 | static_cast<unsigned char>(sjis[1]);
+  return kKnown | static_cast<uint32_t>(sjis.size()) << 16 | bytes;
+}
+
+void put(std::string& out, uint32_t entry) {
+  if ((entry >> 16 & 3) == 2) out += static_cast<char>(entry >> 8 & 0xFF);
+  out += static_cast<char>(entry & 0xFF);
+}
+
+long lineAt(std::string_view bytes, size_t position) {
+  return 1 + static_cast<long>(std::count(bytes.begin(), bytes.begin() + position, '\n'));
+}
+
+// Counts one character that did not convert.
+void miss(TTranscoded& result, std::string_view bytes, size_t position, bool invalid) {
+  size_t& count = invalid ? result.invalid : result.leftOut;
+  long& line = invalid ? result.firstInvalidLine : result.firstLeftOutLine;
+  if (count++ == 0) line = lineAt(bytes, position);
+}
+
+TTranscoded fromEucJp(std::string_view bytes) {
+  Iconv toSjis("CP932", "EUC-JP-MS");
+  Iconv toUtf8("UTF-8", "EUC-JP-MS");  // tells a character without a Shift_JIS form from junk
+  // Two-byte characters by table, filled as they are met; three-byte ones (JIS X 0212) are rare.
+  std::vector<uint32_t> table(0x10000, kNone);
+  auto lookUp = [&](const char* at, size_t length) {
+    std::string sjis = toSjis(at, length);
+    if (!sjis.empty()) return entryFor(sjis);
+    return toUtf8(at, length).empty() ? kInvalid : kNoForm;
+  };
+  TTranscoded result;
+  result.text.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      result.text += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    size_t length = c == 0x8F ? 3 : 2;
+    if (i + length > n) length = n - i;
+    uint32_t entry;
+    if (length == 2) {
+      uint32_t& cached = table[c << 8 | p[i + 1]];
+      if (cached == kNone) cached = lookUp(bytes.data() + i, 2);
+      entry = cached;
+    } else {
+      entry = length == 3 ? lookUp(bytes.data() + i, 3) : kInvalid;
+    }
+    if (entry & kKnown) {
+      put(result.text, entry);
+      i += length;
+    } else if (entry & kNoForm) {
+      miss(result, bytes, i, false);
+      i += length;
+    } else {
+      miss(result, bytes, i, true);
+      ++i;  // the next byte may start a character
+    }
+  }
+  return result;
+}
+
+// Characters Linux tools write in JIS X 0208's Unicode forms that Windows' Shift_JIS has only
+// in their full-width forms, which look alike.
+uint32_t windowsForm(uint32_t c) {
+  switch (c) {
+    case 0x301C:
+      return 0xFF5E;  // wave dash
+    case 0x2016:
+      return 0x2225;  // double vertical line
+    case 0x2212:
+      return 0xFF0D;  // minus sign
+    case 0x00A2:
+      return 0xFFE0;  // cent sign
+    case 0x00A3:
+      return 0xFFE1;  // pound sign
+    case 0x00AC:
+      return 0xFFE2;  // not sign
+    case 0x2014:
+      return 0x2015;  // em dash
+    default:
+      return c;
+  }
+}
+
+// The length of the well-formed UTF-8 character at p (at most `left` bytes) and its code
+// point; 0 when there is none.
+size_t decodeUtf8(const unsigned char* p, size_t left, uint32_t& code) {
+  auto continuation = [&](size_t k) { return k < left && (p[k] & 0xC0) == 0x80; };
+  if ((p[0] & 0xE0) == 0xC0 && continuation(1)) {
+    code = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+    return code >= 0x80 ? 2 : 0;
+  }
+  if ((p[0] & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
+    code = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+    return code >= 0x800 && (code < 0xD800 || code > 0xDFFF) ? 3 : 0;
+  }
+  if ((p[0] & 0xF8) == 0xF0 && continuation(1) && continuation(2) && continuation(3)) {
+    code = (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+    return code >= 0x10000 && code <= 0x10FFFF ? 4 : 0;
+  }
+  return 0;
+}
+
+TTranscoded fromUtf8(std::string_view bytes) {
+  Iconv toSjis("CP932", "UTF-8");
+  std::vector<uint32_t> table(0x10000, kNone);
+  TTranscoded result;
+  result.text.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  size_t i = n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  while (i < n) {
+    if (p[i] < 0x80) {
+      result.text += static_cast<char>(p[i++]);
+      continue;
+    }
+    uint32_t code = 0;
+    const size_t length = decodeUtf8(p + i, n - i, code);
+    if (length == 0) {
+      miss(result, bytes, i, true);
+      ++i;
+      continue;
+    }
+    code = windowsForm(code);
+    uint32_t entry = kNoForm;  // nothing beyond the Basic Multilingual Plane has a form
+    if (code < 0x10000) {
+      uint32_t& cached = table[code];
+      if (cached == kNone) {
+        char utf8[3];
+        size_t size = 0;
+        if (code < 0x800) {
+          utf8[size++] = static_cast<char>(0xC0 | code >> 6);
+        } else {
+          utf8[size++] = static_cast<char>(0xE0 | code >> 12);
+          utf8[size++] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        }
+        utf8[size++] = static_cast<char>(0x80 | (code & 0x3F));
+        cached = entryFor(toSjis(utf8, size));
+      }
+      entry = cached;
+    }
+    if (entry & kKnown) {
+      put(result.text, entry);
+    } else {
+      miss(result, bytes, i, false);
+    }
+    i += length;
+  }
+  return result;
+}
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool isTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+
+// A line that is all well-formed UTF-8 with at least two characters beyond ASCII. Shift_JIS
+// kana never are (their lead bytes are UTF-8 continuation bytes).
+bool looksLikeUtf8(std::string_view line) {
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  size_t wide = 0;
+  for (size_t i = 0; i < line.size();) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    uint32_t code;
+    const size_t length = decodeUtf8(p + i, line.size() - i, code);
+    if (length == 0) return false;
+    ++wide;
+    i += length;
+  }
+  return wide >= 2;
+}
+
+// A line whose bytes beyond ASCII pair up as EUC-JP two-byte characters and hold none of
+// the lead bytes that Shift_JIS kana and most kanji start with (0x81..0x9F).
+bool looksLikeEucJp(std::string_view line) {
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  size_t wide = 0;
+  for (size_t i = 0; i < line.size();) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= line.size() || p[i] < 0xA1 || p[i] > 0xFE || p[i + 1] < 0xA1 || p[i + 1] > 0xFE)
+      return false;
+    ++wide;
+    i += 2;
+  }
+  return wide >= 2;
+}
+
+bool holdsShiftJisOnly(std::string_view line) {
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  for (size_t i = 0; i < line.size(); ++i) {
+    const unsigned char c = p[i];
+    if (c < 0x80 || (c >= 0xA1 && c <= 0xDF)) continue;
+    if (!isLeadByte(c) || i + 1 >= line.size() || !isTrailByte(p[i + 1])) return false;
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<TDictionaryEncoding> dictionaryEncodingNamed(const std::string& name) {
+  const std::string lower = toLowerAscii(name);
+  if (lower == "shift_jis") return TDictionaryEncoding::ShiftJis;
+  if (lower == "euc-jp") return TDictionaryEncoding::EucJp;
+  if (lower == "utf-8") return TDictionaryEncoding::Utf8;
+  return std::nullopt;
+}
+
+const char* dictionaryEncodingName(TDictionaryEncoding encoding) {
+  switch (encoding) {
+    case TDictionaryEncoding::EucJp:
+      return "EUC-JP";
+    case TDictionaryEncoding::Utf8:
+      return "UTF-8";
+    default:
+      return "Shift_JIS";
+  }
+}
+
+TTranscoded transcodeToShiftJis(std::string_view bytes, TDictionaryEncoding from) {
+  switch (from) {
+    case TDictionaryEncoding::EucJp:
+      return fromEucJp(bytes);
+    case TDictionaryEncoding::Utf8:
+      return fromUtf8(bytes);
+    default:
+      break;
+  }
+  TTranscoded same;
+  same.text.assign(bytes.data(), bytes.size());
+  return same;
+}
+
+std::optional<std::string> notShiftJisReason(std::string_view bytes) {
+  constexpr long kLines = 300;
+  size_t start = 0;
+  for (long number = 1; number <= kLines && start < bytes.size(); ++number) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view line = bytes.substr(start, end - start);
+    start = end + 1;
+    const std::string where = "line " + std::to_string(number);
+    if (looksLikeUtf8(line)) return where + " looks like UTF-8";
+    if (looksLikeEucJp(line)) return where + " looks like EUC-JP";
+    if (!holdsShiftJisOnly(line)) return where + " holds bytes that are no Shift_JIS character";
+  }
+  return std::nullopt;
+}
+
+void dropAnnotations(std::string& sjis) {
+  const size_t n = sjis.size();
+  size_t to = 0;
+  bool lineStart = true;
+  bool inReading = false;  // before the first space of an entry line
+  bool inCandidates = false;
+  bool skipping = false;  // inside an annotation
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(sjis[i]);
+    if (c == '\n') {
+      lineStart = true;
+      inReading = inCandidates = skipping = false;
+      sjis[to++] = static_cast<char>(c);
+      continue;
+    }
+    if (lineStart) {
+      lineStart = false;
+      // Comments, and lines without a reading, are read by other rules: left as they are.
+      inReading = c != ';' && c != ' ';
+    }
+    if (c >= 0x80 && i + 1 < n) {
+      // A lead byte and whatever follows it.
+      if (!skipping) {
+        sjis[to++] = static_cast<char>(c);
+        sjis[to++] = sjis[i + 1];
+      }
+      ++i;
+      continue;
+    }
+    if (inReading && c == ' ') {
+      inReading = false;
+      inCandidates = true;
+    } else if (inCandidates && c == ';') {
+      skipping = true;
+    } else if (c == '/') {
+      skipping = false;
+    }
+    if (!skipping) sjis[to++] = static_cast<char>(c);
+  }
+  sjis.resize(to);
+}
+
+}  // namespace Tsumiki
