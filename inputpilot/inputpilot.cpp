@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -133,6 +134,8 @@ bool InstallInputPilot(unsigned long window) {
   p.block.set(kStatusMessage, static_cast<std::uint32_t>(p.typist.atom(name + name)));
   p.block.set(kInputMessage, static_cast<std::uint32_t>(p.typist.atom(name)));
   p.block.set(kOwnerWindow, static_cast<std::uint32_t>(window));
+  const char* display = std::getenv("DISPLAY");
+  p.block.setDisplay(p.typist.isOpen() ? p.typist.displayName() : display ? display : "");
   p.block.set(kHook, 0);
   p.block.set(kInstalled, 0);
   std::string why;

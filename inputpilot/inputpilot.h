@@ -15,8 +15,9 @@ extern "C" {
 
 #define INPUTPILOT_EXPORT __attribute__((visibility("default")))
 
-/* Takes the per-user shared block (POSIX shm, mode 0600), registers the two message atoms,
- * stores them with `window` (the caller's X window id), and chooses the backend. False when
+/* Takes the per-user shared block (a file of mode 0600 in $XDG_RUNTIME_DIR, see
+ * block_place.h), registers the two message atoms, stores them with `window` (the caller's X
+ * window id) and the display's name, and chooses the backend. False when
  * a live process (this one included) already has it installed, or the block cannot be
  * created, mapped or is not private to this user. Prints one line on stderr when IME control
  * is unavailable (no framework, no X display). */

@@ -1,27 +1,66 @@
 #include "inputpilot/shared_block.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "inputpilot/block_place.h"
 
 namespace InputPilot {
 
 const char kSharedName[] = "tsumikifudeinputpilotsharedblk";
 static_assert(sizeof kSharedName == 31, "the shared name has 30 letters");
 
-std::string blockName(unsigned uid) {
-  return std::string("/") + kSharedName + "." + std::to_string(uid);
+namespace {
+
+// Open-file-description locks: they go with the process like flock's, and can be tested
+// without taking them, so asking who runs never makes an owner's start fail.
+struct flock wholeFile(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return lock;
+}
+
+std::uint32_t readField(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+bool isPrivateFile(int descriptor) {
+  struct stat info {};
+  return fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+bool findRunningCopy(RunningCopy& copy) {
+  std::string error;
+  std::string path = blockPath(error);
+  if (path.empty()) return false;
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (descriptor < 0) return false;
+  struct flock lock = wholeFile(F_WRLCK);
+  unsigned char bytes[kFileSize] = {};
+  bool held = isPrivateFile(descriptor) && fcntl(descriptor, F_OFD_GETLK, &lock) == 0 &&
+              lock.l_type != F_UNLCK && pread(descriptor, bytes, kFileSize, 0) >= kBlockSize;
+  ::close(descriptor);
+  if (!held) return false;
+  copy.pid = static_cast<pid_t>(readField(bytes + kHook));
+  const char* display = reinterpret_cast<const char*>(bytes + kDisplayName);
+  copy.display.assign(display, strnlen(display, kFileSize - kDisplayName - 1));
+  return true;
 }
 
 SharedBlock::~SharedBlock() { close(); }
 
 void SharedBlock::close() {
-  if (data) munmap(data, kBlockSize);
+  if (data) munmap(data, kFileSize);
   data = nullptr;
   if (fd >= 0) ::close(fd);
   fd = -1;
@@ -29,27 +68,29 @@ void SharedBlock::close() {
 
 bool SharedBlock::open(std::string& error) {
   if (data) return true;
-  name = blockName(static_cast<unsigned>(geteuid()));
-  int descriptor = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  name = blockPath(error);
+  if (name.empty()) return false;
+  int descriptor = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (descriptor < 0) {
-    error = "cannot open shared memory " + name + ": " + std::strerror(errno);
+    error = "cannot open the shared block " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!isPrivateFile(descriptor)) {
+    error = "the shared block " + name + " is not private to this user; not using it";
+    ::close(descriptor);
     return false;
   }
   struct stat info {};
-  if (fstat(descriptor, &info) != 0 || info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
-    error = "shared memory " + name + " is not private to this user; not using it";
+  // A new file is empty: growing it zero-fills the block.
+  if (fstat(descriptor, &info) != 0 ||
+      (info.st_size < kFileSize && ftruncate(descriptor, kFileSize) != 0)) {
+    error = "cannot size the shared block " + name + ": " + std::strerror(errno);
     ::close(descriptor);
     return false;
   }
-  // A new object is empty: growing it zero-fills the block.
-  if (info.st_size < kBlockSize && ftruncate(descriptor, kBlockSize) != 0) {
-    error = "cannot size shared memory " + name + ": " + std::strerror(errno);
-    ::close(descriptor);
-    return false;
-  }
-  void* address = mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+  void* address = mmap(nullptr, kFileSize, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
   if (address == MAP_FAILED) {
-    error = "cannot map shared memory " + name + ": " + std::strerror(errno);
+    error = "cannot map the shared block " + name + ": " + std::strerror(errno);
     ::close(descriptor);
     return false;
   }
@@ -60,26 +101,25 @@ bool SharedBlock::open(std::string& error) {
 
 bool SharedBlock::claim() {
   if (!data) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
-  return true;
+  struct flock lock = wholeFile(F_WRLCK);
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 void SharedBlock::release() {
   if (!data) return;
-  std::memset(data, 0, kBlockSize);
-  shm_unlink(name.c_str());
+  std::memset(data, 0, kFileSize);
+  unlink(name.c_str());
   close();  // drops the owner's lock
 }
 
 void SharedBlock::unlinkName() const {
-  if (data) shm_unlink(name.c_str());
+  if (data) unlink(name.c_str());
 }
 
 std::uint32_t SharedBlock::get(BlockOffset field) const {
   if (!data) return 0;
-  const unsigned char* p = data + field;
-  if (field == kInstalled) return p[0];
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  if (field == kInstalled) return data[0];
+  return readField(data + field);
 }
 
 void SharedBlock::set(BlockOffset field, std::uint32_t value) {
@@ -90,6 +130,13 @@ void SharedBlock::set(BlockOffset field, std::uint32_t value) {
     return;
   }
   for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void SharedBlock::setDisplay(const std::string& display) {
+  if (!data) return;
+  std::size_t room = kFileSize - kDisplayName - 1;
+  std::memset(data + kDisplayName, 0, room + 1);
+  std::memcpy(data + kDisplayName, display.data(), std::min(room, display.size()));
 }
 
 }  // namespace InputPilot

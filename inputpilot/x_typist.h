@@ -19,6 +19,7 @@ class XTypist {
   // Connects to $DISPLAY and checks for XTest; false with a one-line reason otherwise.
   bool open(std::string& error);
   bool isOpen() const { return display != nullptr; }
+  std::string displayName() const { return display ? DisplayString(display) : ""; }
   void close();
 
   // The atom registered under `name` (created when new), 0 without a connection.

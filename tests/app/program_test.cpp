@@ -6,11 +6,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -28,8 +27,9 @@ using Tsumiki::Testing::XvfbServer;
 
 const std::string kFrameTitle = "つみきふで";
 
+// main() gives the tests and the programs they start a runtime directory of their own.
 std::string sharedBlockPath() {
-  return "/dev/shm/tsumikifudeinputpilotsharedblk." + std::to_string(getuid());
+  return std::string(std::getenv("XDG_RUNTIME_DIR")) + "/tsumikifudeinputpilotsharedblk";
 }
 
 class ProgramTest : public ::testing::Test {
@@ -261,15 +261,18 @@ TEST_F(FailedStartTest, ConfigurationThatDoesNotLoad) {
 
 }  // namespace
 
-// InputPilot's block is one per user: where the system allows it, the tests and the programs
-// they start get a /dev/shm of their own, so that a TsumikiFude the developer runs neither
+// InputPilot's block is one per user, in its runtime directory: the tests and the programs
+// they start get a directory of their own, so that a TsumikiFude the developer runs neither
 // disturbs them nor is disturbed by them.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (unshare(CLONE_NEWNS) == 0) {
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", "/dev/shm", "tmpfs", 0, "mode=1777") != 0)
-      std::fprintf(stderr, "note: the tests share the system's /dev/shm\n");
+  char runtime[] = "/tmp/tsumikifude-app-tests-XXXXXX";
+  if (!mkdtemp(runtime)) {
+    std::fprintf(stderr, "cannot create a runtime directory in /tmp\n");
+    return 1;
   }
-  return RUN_ALL_TESTS();
+  setenv("XDG_RUNTIME_DIR", runtime, 1);
+  int result = RUN_ALL_TESTS();
+  std::filesystem::remove_all(runtime);
+  return result;
 }

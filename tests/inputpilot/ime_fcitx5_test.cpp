@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "inputpilot/block_place.h"
 #include "inputpilot/dbus_link.h"
 #include "inputpilot/inputpilot.h"
 #include "inputpilot/shared_block.h"
@@ -12,6 +13,12 @@
 
 namespace InputPilot::Testing {
 namespace {
+
+// The block's file for the environment the test runs in.
+std::string blockFile() {
+  std::string error;
+  return blockPath(error);
+}
 
 std::string sjis(const std::string& utf8) { return toShiftJis(utf8); }
 
@@ -144,7 +151,7 @@ TEST_F(Fcitx5Ime, InputImeTypesNothingWhileClosed) {
 }
 
 TEST_F(Fcitx5Ime, BlockCarriesTheMessageAtoms) {
-  FILE* file = std::fopen(("/dev/shm" + blockName(geteuid())).c_str(), "rb");
+  FILE* file = std::fopen(blockFile().c_str(), "rb");
   ASSERT_NE(file, nullptr);
   unsigned char bytes[20] = {};
   ASSERT_EQ(std::fread(bytes, 1, 20, file), 20u);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "inputpilot/block_place.h"
 #include "inputpilot/dbus_link.h"
 #include "inputpilot/ibus_backend.h"
 #include "inputpilot/inputpilot.h"
@@ -27,6 +28,12 @@ extern char** environ;
 
 namespace InputPilot::Testing {
 namespace {
+
+// The block's file for the environment the test runs in.
+std::string blockFile() {
+  std::string error;
+  return blockPath(error);
+}
 
 int openDescriptors() {
   int count = 0;
@@ -155,8 +162,7 @@ void loseDisplayWhileTyping(const char* how) {
   }
   EXPECT_TRUE(ended) << "the program hung in its X error handler";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
-  EXPECT_FALSE(std::filesystem::exists("/dev/shm" + blockName(geteuid())))
-      << "the block outlived the program";
+  EXPECT_FALSE(std::filesystem::exists(blockFile())) << "the block outlived the program";
 }
 
 TEST(FrameworkGone, DisplayLostWhileTyping) { loseDisplayWhileTyping(""); }

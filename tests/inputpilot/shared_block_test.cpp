@@ -2,7 +2,6 @@
 // Run without a display or a bus, so the backend is "none".
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,21 +9,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
+#include "inputpilot/block_place.h"
 #include "inputpilot/inputpilot.h"
 #include "inputpilot/shared_block.h"
 
 namespace InputPilot {
 namespace {
 
-const std::string kPath = "/dev/shm" + blockName(geteuid());
-
 // The block's bytes as another process sees them; empty when it does not exist.
-std::string blockBytes() {
-  FILE* file = std::fopen(kPath.c_str(), "rb");
+std::string blockBytes(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return "";
-  std::array<char, 64> bytes{};
+  std::array<char, 128> bytes{};
   std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
   return std::string(bytes.data(), size);
@@ -53,45 +52,64 @@ class SharedBlockTest : public ::testing::Test {
     unsetenv("DISPLAY");
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     unsetenv("IBUS_ADDRESS");
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    setenv("XDG_CONFIG_HOME", dir, 1);
-    setenv("XDG_RUNTIME_DIR", dir, 1);
   }
-  static void TearDownTestSuite() { rmdir(dir); }
-  static inline char dir[] = "/tmp/inputpilot-block-XXXXXX";
-  void SetUp() override { ASSERT_EQ(blockBytes(), "") << kPath << " is in use already"; }
-  void TearDown() override { UninstallInputPilot(); }
+  void SetUp() override {
+    char pattern[] = "/tmp/inputpilot-block-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    runtime = dir + "/run";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("HOME", dir.c_str(), 1);
+    unsetenv("XDG_CACHE_HOME");
+    path = runtime + "/" + kSharedName;
+  }
+  void TearDown() override {
+    UninstallInputPilot();
+    std::system(("rm -rf " + dir).c_str());
+  }
+  std::string dir, runtime, path;
 };
 
 TEST_F(SharedBlockTest, InstallWritesAPrivateBlockAndUninstallRemovesIt) {
+  setenv("DISPLAY", ":4242", 1);  // no server there: no atoms, but the name is kept
   ::testing::internal::CaptureStderr();
   ASSERT_TRUE(InstallInputPilot(0x2a00017));
   std::string errors = ::testing::internal::GetCapturedStderr();
+  unsetenv("DISPLAY");
   EXPECT_NE(errors.find("InputPilot: IME control unavailable: no input method framework"),
             std::string::npos)
       << errors;
 
   struct stat info {};
-  ASSERT_EQ(stat(kPath.c_str(), &info), 0);
+  ASSERT_EQ(stat(path.c_str(), &info), 0) << "the block is in XDG_RUNTIME_DIR";
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(info.st_uid, geteuid());
-  std::string bytes = blockBytes();
-  ASSERT_EQ(bytes.size(), 20u);
+  std::string bytes = blockBytes(path);
+  ASSERT_EQ(bytes.size(), 64u);
   EXPECT_EQ(field(bytes, 0), 1u) << "installed, with zero padding";
   EXPECT_EQ(field(bytes, 4), 0x2a00017u) << "owner window";
   EXPECT_EQ(field(bytes, 8), static_cast<std::uint32_t>(getpid())) << "hook: the installer";
   EXPECT_EQ(field(bytes, 12), 0u) << "no display, no status message atom";
   EXPECT_EQ(field(bytes, 16), 0u) << "no display, no input message atom";
+  EXPECT_STREQ(bytes.c_str() + 20, ":4242");
+
+  RunningCopy running;
+  ASSERT_TRUE(findRunningCopy(running));
+  EXPECT_EQ(running.pid, getpid());
+  EXPECT_EQ(running.display, ":4242");
 
   EXPECT_FALSE(InstallInputPilot(5)) << "a second install in the same process";
-  EXPECT_EQ(blockBytes(), bytes) << "a refused install changes nothing";
+  EXPECT_EQ(blockBytes(path), bytes) << "a refused install changes nothing";
   // Requests without a framework have no effect and still report success.
   EXPECT_TRUE(SetCurrentWindowImeOn());
   EXPECT_TRUE(SetCurrentWindowImeNative());
   EXPECT_TRUE(InputIme("\x82\xa9"));
 
   EXPECT_TRUE(UninstallInputPilot());
-  EXPECT_EQ(blockBytes(), "") << "unlinked at uninstall";
+  EXPECT_EQ(blockBytes(path), "") << "removed at uninstall";
+  EXPECT_FALSE(findRunningCopy(running));
   EXPECT_TRUE(UninstallInputPilot()) << "uninstall when nothing is installed";
   EXPECT_TRUE(InstallInputPilot(1)) << "installable again";
 }
@@ -99,35 +117,96 @@ TEST_F(SharedBlockTest, InstallWritesAPrivateBlockAndUninstallRemovesIt) {
 TEST_F(SharedBlockTest, AnotherProcessCannotInstallWhileTheOwnerLives) {
   ASSERT_TRUE(InstallInputPilot(1));
   EXPECT_EQ(probe("uninstall"), "0");
-  EXPECT_EQ(field(blockBytes(), 8), static_cast<std::uint32_t>(getpid()))
+  EXPECT_EQ(field(blockBytes(path), 8), static_cast<std::uint32_t>(getpid()))
       << "the refused copy's uninstall leaves the owner's block alone";
   ASSERT_TRUE(UninstallInputPilot());
   EXPECT_EQ(probe("uninstall"), "1");
-  EXPECT_EQ(blockBytes(), "");
+  EXPECT_EQ(blockBytes(path), "");
 }
 
 TEST_F(SharedBlockTest, OwnerEndingWithoutUninstallLeavesNothingOrAStaleBlock) {
   EXPECT_EQ(probe("exit"), "1");
-  EXPECT_EQ(blockBytes(), "") << "removed by the exit handler";
+  EXPECT_EQ(blockBytes(path), "") << "removed by the exit handler";
 
   EXPECT_EQ(probe("crash"), "1");
-  std::string stale = blockBytes();
-  ASSERT_EQ(stale.size(), 20u);
+  std::string stale = blockBytes(path);
+  ASSERT_EQ(stale.size(), 64u);
   EXPECT_EQ(stale[0], 1) << "a crashed owner leaves installed set";
+  RunningCopy running;
+  EXPECT_FALSE(findRunningCopy(running)) << "a stale block names no running copy";
   EXPECT_TRUE(InstallInputPilot(3)) << "nobody holds it any more: taken over";
-  EXPECT_EQ(field(blockBytes(), 8), static_cast<std::uint32_t>(getpid()));
+  EXPECT_EQ(field(blockBytes(path), 8), static_cast<std::uint32_t>(getpid()));
 }
 
-TEST_F(SharedBlockTest, BlockReadableByOthersIsNotUsed) {
-  int fd = shm_open(blockName(geteuid()).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+// What someone else may have put at the block's name first: none of it is used or changed.
+TEST_F(SharedBlockTest, PlantedBlockIsNotUsed) {
+  std::string elsewhere = dir + "/elsewhere";
+  int fd = open(elsewhere.c_str(), O_CREAT | O_WRONLY, 0600);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(fchmod(fd, 0644), 0);
   close(fd);
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"readable by others",
+       [&] {
+         close(open(path.c_str(), O_CREAT | O_WRONLY, 0600));
+         chmod(path.c_str(), 0644);
+       }},
+      {"a symbolic link", [&] { ASSERT_EQ(symlink(elsewhere.c_str(), path.c_str()), 0); }},
+      {"a directory", [&] { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
+  };
+  for (const auto& planted : cases) {
+    SCOPED_TRACE(planted.what);
+    planted.plant();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(InstallInputPilot(1));
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("InputPilot: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(path), std::string::npos) << "the line names the file: " << errors;
+    std::system(("rm -rf " + path).c_str());
+  }
+  struct stat info {};
+  ASSERT_EQ(stat(elsewhere.c_str(), &info), 0);
+  EXPECT_EQ(info.st_size, 0) << "the link's target was written";
+}
+
+// Without a private runtime directory the block goes to the user's cache directory, which
+// nobody else can write to either.
+TEST_F(SharedBlockTest, FallsBackToThePrivateCacheDirectory) {
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  std::string cached = dir + "/.cache/tsumikifude/" + kSharedName + "." + host;
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+  } cases[] = {
+      {"unset", [] { unsetenv("XDG_RUNTIME_DIR"); }},
+      {"relative", [] { setenv("XDG_RUNTIME_DIR", "run", 1); }},
+      {"writable by others", [&] { chmod(runtime.c_str(), 01777); }},
+  };
+  for (const auto& runtimeDir : cases) {
+    SCOPED_TRACE(runtimeDir.what);
+    runtimeDir.spoil();
+    ASSERT_TRUE(InstallInputPilot(1));
+    struct stat info {};
+    EXPECT_EQ(stat(cached.c_str(), &info), 0) << cached;
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(stat((dir + "/.cache/tsumikifude").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(probe("uninstall"), "0") << "one copy per user there too";
+    ASSERT_TRUE(UninstallInputPilot());
+    EXPECT_NE(stat(cached.c_str(), &info), 0) << "removed at uninstall";
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    chmod(runtime.c_str(), 0700);
+  }
+  // A cache directory that is not private is not used.
+  unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_EQ(chmod((dir + "/.cache/tsumikifude").c_str(), 0777), 0);
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(InstallInputPilot(1));
   std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(errors.find("not private"), std::string::npos) << errors;
-  shm_unlink(blockName(geteuid()).c_str());
+  EXPECT_NE(errors.find("not a directory private to this user"), std::string::npos) << errors;
 }
 
 }  // namespace
