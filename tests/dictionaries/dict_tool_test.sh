@@ -52,10 +52,24 @@ expect_eq "$?" 2 "unconvertible exit status"
 
 for args in "lookup $dir/missing.dic" "convert --from latin1 $dir/u.txt $dir/x" "frobnicate" \
     "lookup --fast $dir/s.dic" "convert $dir/missing $dir/x" "lookup --from sjis $dir/s.dic" \
-    "lookup --learning --from euc-jp $dir/s.dic" ""; do
-  err=$(echo | "$dict" $args 2>&1 >/dev/null)
+    "lookup --learning --from euc-jp $dir/s.dic" "" \
+    "convert /dev/zero $dir/x" "lookup /dev/zero" "convert $dir $dir/x"; do
+  err=$(echo | timeout 20 "$dict" $args 2>&1 >/dev/null)
   status=$?
   expect_eq "$status" 2 "exit status of '$args'"
   expect_eq "$(printf '%s\n' "$err" | wc -l)" 1 "one error line for '$args'"
 done
+# Input that never ends, and output that cannot be written: one line each, not a crash.
+one_error() {
+  local status=$1 err=$2 what=$3
+  expect_eq "$status" 2 "exit status of $what"
+  expect_eq "$(printf '%s\n' "$err" | wc -l)" 1 "one error line for $what: $err"
+}
+err=$(timeout 20 "$dict" lookup "$dir/s.dic" 2>&1 </dev/zero >/dev/null)
+one_error $? "$err" "endless standard input"
+if [ -w /dev/full ]; then
+  err=$(printf 'かんじ\n' | "$dict" lookup "$dir/s.dic" 2>&1 >/dev/full)
+  one_error $? "$err" "a full standard output"
+fi
+[ ! -e "$dir/x" ] || fail "output written for a failed conversion"
 exit $((failures > 0))

@@ -1,5 +1,9 @@
 #include "tools/dict/dict_commands.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -51,8 +55,21 @@ size_t forEachLine(const std::string& text, Use use) {
 
 }  // namespace
 
+void checkReadableFile(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    throw DictError{"cannot read " + path + ": " + std::strerror(errno)};
+  }
+  if (!S_ISREG(info.st_mode)) throw DictError{"cannot read " + path + ": not a regular file"};
+  if (static_cast<unsigned long long>(info.st_size) > kMaxFileBytes) {
+    throw DictError{"cannot read " + path + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
+                    " MiB"};
+  }
+}
+
 void convertDictionary(SourceEncoding from, const std::string& in, const std::string& out,
                        bool dropNotes) {
+  checkReadableFile(in);
   std::string bytes;
   if (!readWholeFile(in, bytes)) throw DictError{"cannot read " + in};
   std::string sjis = from == SourceEncoding::EucJp
@@ -67,6 +84,7 @@ void convertDictionary(SourceEncoding from, const std::string& in, const std::st
 
 void lookupReadings(const std::string& dictionary, const LookupOptions& options,
                     const std::string& input, std::ostream& out, std::ostream& notes) {
+  checkReadableFile(dictionary);
   const bool countOnly = options.countOnly;
   std::unique_ptr<TBaseDictionary> table;
   bool loaded = false;

@@ -15,8 +15,17 @@ struct DictError {
 
 enum class SourceEncoding { EucJp, Utf8 };
 
-// Writes `out` as the Shift_JIS form of `in`, or nothing at all (throws DictError naming the
-// first line that does not convert). `dropAnnotations` removes the ";note" of every candidate.
+// Largest file the commands read, and largest standard input of lookup: more is refused (a
+// device such as /dev/zero never ends).
+constexpr unsigned long long kMaxFileBytes = 1ull << 30;
+constexpr unsigned long long kMaxInputBytes = 64ull << 20;
+
+// Throws DictError unless `path` names a regular file of at most kMaxFileBytes.
+void checkReadableFile(const std::string& path);
+
+// Writes `out` as the Shift_JIS form of `in` (checkReadableFile), or nothing at all (throws
+// DictError naming the first line that does not convert). `dropAnnotations` removes the ";note" of
+// every candidate.
 void convertDictionary(SourceEncoding from, const std::string& in, const std::string& out,
                        bool dropAnnotations);
 
@@ -28,9 +37,10 @@ struct LookupOptions {
   bool dropAnnotations = false;
 };
 
-// One UTF-8 reading per line of `input`; prints "READING /C1/C2/" per line in UTF-8, or
-// with `countOnly` the totals "readings=N candidates=M". What the dictionary notes while it
-// is read (a file in another encoding) goes to `notes`, one line each.
+// One UTF-8 reading per line of `input`, looked up in `dictionary` (checkReadableFile); prints
+// "READING /C1/C2/" per line in UTF-8, or with `countOnly` the totals "readings=N candidates=M".
+// What the dictionary notes while it is read (a file in another encoding) goes to `notes`, one line
+// each.
 void lookupReadings(const std::string& dictionary, const LookupOptions& options,
                     const std::string& input, std::ostream& out, std::ostream& notes);
 

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,13 @@ std::string readStandardInput() {
     input.reserve(static_cast<size_t>(info.st_size));  // grown once, not by doubling
   char buffer[1 << 16];
   size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) input.append(buffer, got);
+  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    if (input.size() + got > Tsumiki::kMaxInputBytes) {
+      throw Tsumiki::DictError{"standard input: more than " +
+                               std::to_string(Tsumiki::kMaxInputBytes >> 20) + " MiB of readings"};
+    }
+    input.append(buffer, got);
+  }
   if (std::ferror(stdin)) throw Tsumiki::DictError{"cannot read standard input"};
   return input;
 }
@@ -83,7 +91,10 @@ int run(const std::vector<std::string>& args) {
     options.from =
         from == FromEncoding::Utf8 ? TDictionaryEncoding::Utf8 : TDictionaryEncoding::EucJp;
   std::ios::sync_with_stdio(false);
+  checkReadableFile(files[0]);  // before waiting for the readings
   lookupReadings(files[0], options, readStandardInput(), std::cout, std::cerr);
+  std::cout.flush();
+  if (!std::cout) throw DictError{"cannot write standard output"};
   return 0;
 }
 
@@ -98,6 +109,10 @@ int main(int argc, char** argv) {
     return run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const Tsumiki::DictError& error) {
     std::cerr << "tsumiki-dict: " << error.message << '\n';
-    return 2;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "tsumiki-dict: out of memory\n";
+  } catch (const std::exception& error) {
+    std::cerr << "tsumiki-dict: " << error.what() << '\n';
   }
+  return 2;
 }
