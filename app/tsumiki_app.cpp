@@ -11,7 +11,9 @@
 #include "app/configuration_search.h"
 #include "app/frame_native.h"
 #include "app/hook_libraries.h"
+#include "app/installed_places.h"
 #include "app/orderly_exit.h"
+#include "app/reload_signal.h"
 #include "app/sjis_text.h"
 #include "app/tsumiki_frame.h"
 #include "conversion/label_translation.h"
@@ -29,7 +31,14 @@ std::string translateSjis(const std::string& text) {
   return translated ? *translated : text;
 }
 
+std::string& configurationOverride() {
+  static std::string path;
+  return path;
+}
+
 }  // namespace
+
+void setConfigurationOverride(std::string path) { configurationOverride() = std::move(path); }
 
 TsumikiApp::TsumikiApp() = default;
 TsumikiApp::~TsumikiApp() = default;
@@ -55,6 +64,8 @@ bool TsumikiApp::OnInit() {
   }
   Tsumiki::setCurrentDesktop(desktop.get());
   installExitSignals([this] { requestExit(); });
+  installReloadSignal([this] { reloadConfiguration(); });
+  mainFrame->setReloadRequest([this] { reloadConfiguration(); });
 
   const unsigned long window = frameWindowId(mainFrame);
   installKeyMessageFilter(mainFrame);
@@ -79,8 +90,7 @@ bool TsumikiApp::OnInit() {
   });
 
   // Paths stay bytes: a directory name that is not UTF-8 would not survive a wxString.
-  const std::string path =
-      findConfiguration(configurationCandidates(homeDirectory(), Tsumiki::programDirectory()));
+  const std::string path = configurationPath();
   // On a failure the hooks go before the box: Keywarden holds every keyboard, so the key
   // that dismisses the box (and any other) would be swallowed while it waits.
   if (path.empty()) {
@@ -108,6 +118,35 @@ int TsumikiApp::OnExit() {
   Tsumiki::setCurrentDesktop(nullptr);
   Tsumiki::setLabelTranslator({});
   return 0;
+}
+
+std::string TsumikiApp::configurationPath() const {
+  if (!configurationOverride().empty()) return configurationOverride();
+  const std::string home = homeDirectory();
+  return findConfiguration(configurationCandidates(home, configurationHome(home),
+                                                   Tsumiki::programDirectory(), kInstalledSamples));
+}
+
+void TsumikiApp::reloadConfiguration() {
+  if (!running || !mainFrame) return;
+  // An action of the key event may be waiting on the desktop in a loop of its own: its tree
+  // must outlive it.
+  if (mainFrame->isHandlingKey()) {
+    CallAfter([this] { reloadConfiguration(); });
+    return;
+  }
+  const std::string path = configurationPath();
+  const std::string error = path.empty()
+                                ? "no configuration file found; the running one stays in use"
+                                : mainFrame->reloadConfiguration(path);
+  if (error.empty()) {
+    std::fprintf(stderr, "tsumikifude: read the configuration again from %s\n", path.c_str());
+    mainFrame->showConfigurationMessage(wxString());
+  } else {
+    std::fprintf(stderr, "tsumikifude: %s\n", error.c_str());
+    mainFrame->showConfigurationMessage(utf8Text(error));
+  }
+  std::fflush(stderr);
 }
 
 void TsumikiApp::uninstallHooks() {
@@ -142,7 +181,9 @@ std::unique_ptr<wxLocale> loadMessageCatalog(const wxString& directory) {
     wxLogNull quiet;
     locale = std::make_unique<wxLocale>(wxLANGUAGE_DEFAULT);
   }
+  // Beside the program first, then where an installed program keeps its catalogs.
   wxLocale::AddCatalogLookupPathPrefix(directory);
+  wxLocale::AddCatalogLookupPathPrefix(directory + "/" + kInstalledLocale);
   locale->AddCatalog("Tsumiki");
   Tsumiki::setLabelTranslator(translateSjis);
   return locale;

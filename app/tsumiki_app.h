@@ -13,6 +13,10 @@
 
 class AppDesktop;
 
+// --config: the file start-up and reloads read instead of searching. Set before the toolkit
+// starts; "" for the search.
+void setConfigurationOverride(std::string path);
+
 // What the window items ask for, done to the application's top window (the status window).
 void carryOutFrameRequest(Tsumiki::FrameRequest request);
 
@@ -32,6 +36,10 @@ class TsumikiApp : public wxApp {
   int OnExit() override;
 
   TsumikiFrame* frame() const { return mainFrame; }
+  // The configuration found (or given) again and read in place of the running one; when it
+  // does not load, the running one stays and the error goes to stderr and the status window.
+  // Only while running; inside a key event it waits for the event's end.
+  void reloadConfiguration();
 
  private:
   // One line (UTF-8; a path in it may hold other bytes) on standard error and in a message
@@ -39,6 +47,8 @@ class TsumikiApp : public wxApp {
   void reportStartupError(const std::string& message);
   void uninstallHooks();
   void requestExit();
+  // The --config file, else the first file of the search; "" when there is none.
+  std::string configurationPath() const;
 
   bool hookInstalled = false;
   bool pilotInstalled = false;

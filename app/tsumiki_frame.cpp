@@ -46,6 +46,7 @@ wxBEGIN_EVENT_TABLE(TsumikiFrame, wxFrame)
     EVT_MENU(TsumikiFrame::ExitId, TsumikiFrame::OnExit)
     EVT_MENU(TsumikiFrame::AboutId, TsumikiFrame::OnAbout)
     EVT_MENU(TsumikiFrame::RegistId, TsumikiFrame::OnRegist)
+    EVT_MENU(TsumikiFrame::ReloadId, TsumikiFrame::OnReload)
     EVT_LEFT_DOWN(TsumikiFrame::OnLeftDown)
     EVT_RIGHT_DOWN(TsumikiFrame::OnRightDown)
     EVT_SYS_COLOUR_CHANGED(TsumikiFrame::OnSysColourChanged)
@@ -68,6 +69,7 @@ wxEND_EVENT_TABLE()
   popupMenu->AppendSeparator();
   popupMenu->Append(AboutId, "&About");
   popupMenu->AppendSeparator();
+  popupMenu->Append(ReloadId, "Reload configuration");
   popupMenu->Append(ExitId, "E&xit");
 
   // Rows are 15 pixels apart: a small font keeps a guide word inside its 12-pixel label.
@@ -96,6 +98,11 @@ wxEND_EVENT_TABLE()
   globalValueLabel = valueLabel("GlobalValue", 142, 63);
   keyTableLabel = valueLabel("KeyTable", 20, 78);
   headwordLabel = valueLabel("Headword", 142, 78);
+  // Room to the right of the headword, left of the text field; the whole line is its tooltip.
+  messageLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(260, 80), wxSize(260, 14),
+                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "staticText");
+  messageLabel->SetForegroundColour(*wxRED);
+  forwardMouse(messageLabel);
 }
 
 TsumikiFrame::~TsumikiFrame() {
@@ -138,14 +145,25 @@ void TsumikiFrame::releaseTreeAfterDisplayLoss() {
   if (locked) keyEventLock().Unlock();
 }
 
-std::string TsumikiFrame::loadConfiguration(std::string path) {
-  // The reader is handed the bytes, not the name: it would pass the name through the locale's
-  // encoding and miss a file whose directory name is not valid in it.
+namespace {
+
+// The reader is handed the bytes, not the name: it would pass the name through the locale's
+// encoding and miss a file whose directory name is not valid in it.
+std::string readConfigurationText(const std::string& path, std::string& error) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream document;
   if (file) document << file.rdbuf();
-  if (!file || file.bad()) return path + ": cannot be read: " + std::strerror(errno);
-  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(document.str(), path);
+  if (!file || file.bad()) error = path + ": cannot be read: " + std::strerror(errno);
+  return document.str();
+}
+
+}  // namespace
+
+std::string TsumikiFrame::loadConfiguration(std::string path) {
+  std::string error;
+  const std::string text = readConfigurationText(path, error);
+  if (!error.empty()) return error;
+  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(text, path);
   if (!load.holder) return load.error;
   // A dictionary that cannot be read leaves the load going; say so on stderr and, for a
   // person without a terminal, on the headword label until the first key.
@@ -161,13 +179,41 @@ std::string TsumikiFrame::loadConfiguration(std::string path) {
   return "";
 }
 
+std::string TsumikiFrame::reloadConfiguration(const std::string& path) {
+  std::string error;
+  const std::string text = readConfigurationText(path, error);
+  if (!error.empty()) return error;
+  {
+    // A trial first, so that a configuration that does not load changes nothing. Its tree
+    // read the learning files as they were before this run's words were saved: it goes.
+    Tsumiki::TConfigurationLoad trial = Tsumiki::loadConfigurationText(text, path);
+    if (!trial.holder) return trial.error;
+  }
+  wxMutexLocker lock(keyEventLock());
+  releaseHolder();
+  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(text, path);
+  holder = load.holder;
+  if (!holder) return load.error;
+  if (lastKey) refreshDisplay(lastKey->first, lastKey->second);
+  return "";
+}
+
+void TsumikiFrame::showConfigurationMessage(const wxString& message) {
+  messageLabel->SetLabelText(message);
+  messageLabel->SetToolTip(message);
+  if (!message.empty()) Show(true);
+}
+
 void TsumikiFrame::handleKeyMessage(long wParam, long lParam) {
   wxMutexLocker lock(keyEventLock());
   if (!holder) return;
   const int code = static_cast<int>(wParam & 0xFF);
   const int kind = lParam != 0 ? Tsumiki::Up : Tsumiki::Down;
+  ++keyEventDepth;
   holder->handleKey(code, kind);
   refreshDisplay(code, kind);
+  --keyEventDepth;
+  lastKey = std::make_pair(code, kind);
 }
 
 void TsumikiFrame::refreshDisplay(int code, int kind) {
@@ -218,6 +264,10 @@ void TsumikiFrame::OnAbout(wxCommandEvent&) {
 }
 
 void TsumikiFrame::OnRegist(wxCommandEvent&) { openRegistWordFrame(); }
+
+void TsumikiFrame::OnReload(wxCommandEvent&) {
+  if (reloadRequest) reloadRequest();
+}
 
 void TsumikiFrame::OnLeftDown(wxMouseEvent&) { Hide(); }
 

@@ -8,7 +8,10 @@
 #include <wx/thread.h>
 
 #include <boost/shared_ptr.hpp>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/holder.h"
@@ -22,7 +25,7 @@ wxMutex& keyEventLock();
 
 class TsumikiFrame : public wxFrame {
  public:
-  enum MenuId { ExitId = 1, AboutId = 2, RegistId = 3 };
+  enum MenuId { ExitId = 1, AboutId = 2, RegistId = 3, ReloadId = 4 };
 
   TsumikiFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                const wxSize& size, long style, const wxString& name);
@@ -35,6 +38,17 @@ class TsumikiFrame : public wxFrame {
   // else "".
   std::string loadConfiguration(std::string path);
   bool hasConfiguration() const { return bool(holder); }
+  // Reads `path` in place of the running configuration. When it does not load, the running
+  // tree stays and the error is answered as by loadConfiguration. Otherwise the keys held
+  // for the desktop are released and the learnt words saved before the new tree, read after
+  // that save, takes over. Not to be called inside a key event (isHandlingKey).
+  std::string reloadConfiguration(const std::string& path);
+  bool isHandlingKey() const { return keyEventDepth > 0; }
+  // What "Reload configuration" in the menu does (nothing until set).
+  void setReloadRequest(std::function<void()> request) { reloadRequest = std::move(request); }
+  // A line about the configuration in the window, shown; "" takes it away.
+  void showConfigurationMessage(const wxString& message);
+  wxStaticText* getMessageLabel() const { return messageLabel; }
 
   // One key message: code in the low byte of `wParam`, `lParam` non-zero for a release.
   // Ignored while no configuration is loaded.
@@ -66,6 +80,7 @@ class TsumikiFrame : public wxFrame {
   void OnExit(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);
   void OnRegist(wxCommandEvent& event);
+  void OnReload(wxCommandEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnRightDown(wxMouseEvent& event);
   void OnSysColourChanged(wxSysColourChangedEvent& event);
@@ -80,7 +95,11 @@ class TsumikiFrame : public wxFrame {
   wxStaticText* keyTableLabel = nullptr;
   wxStaticText* headwordLabel = nullptr;
   wxStaticText* globalValueLabel = nullptr;
+  wxStaticText* messageLabel = nullptr;
   boost::shared_ptr<Tsumiki::THolder> holder;
+  std::function<void()> reloadRequest;
+  int keyEventDepth = 0;
+  std::optional<std::pair<int, int>> lastKey;  // code and kind of the last key event
 
   wxDECLARE_EVENT_TABLE();
 };

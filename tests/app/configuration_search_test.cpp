@@ -1,6 +1,7 @@
 // Start-up's search for the configuration file, on real directories.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/configuration_search.h"
@@ -27,10 +28,14 @@ TEST_P(ConfigurationSearchTest, FindsTheFirstExistingFile) {
   fs::create_directories(root.file("repo/build/bin"));
   fs::create_directories(root.file("repo/sample"));
   for (const std::string& folder : row.folders) fs::create_directories(root.file(folder));
-  for (const std::string& file : row.files) AppTesting::writeFile(root.file(file), "<x/>");
+  for (const std::string& file : row.files) {
+    fs::create_directories(fs::path(root.file(file)).parent_path());
+    AppTesting::writeFile(root.file(file), "<x/>");
+  }
 
-  const std::string found =
-      findConfiguration(configurationCandidates(root.file("home"), root.file("repo/build/bin")));
+  // The program is in repo/build/bin, with an installed tree's samples at ../share/tsumikifude.
+  const std::string found = findConfiguration(configurationCandidates(
+      root.file("home"), root.file("xdg"), root.file("repo/build/bin"), "../share/tsumikifude"));
   EXPECT_EQ(found, row.expected.empty() ? "" : root.file(row.expected)) << row.fault;
 }
 
@@ -45,6 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"repo/build/bin/tsumikifude.xml"},
                    {"home/tsumikifude.xml"},
                    "repo/build/bin/tsumikifude.xml"},
+        SearchCase{"the home's own files come before the configuration folder",
+                   {"home/tsumikifude.xml", "xdg/tsumikifude/tsumikifude.xml"},
+                   {},
+                   "home/tsumikifude.xml"},
+        SearchCase{"the configuration folder comes before the program directory",
+                   {"xdg/tsumikifude/tsumikifude.xml", "repo/build/bin/tsumikifude.xml"},
+                   {},
+                   "xdg/tsumikifude/tsumikifude.xml"},
         SearchCase{"the home comes before the program directory",
                    {"home/tsumikifude.xml", "repo/build/bin/tsumikifude.xml"},
                    {},
@@ -57,6 +70,43 @@ INSTANTIATE_TEST_SUITE_P(
                    {"repo/sample/qwerty.xml"},
                    {},
                    "repo/build/bin/../../sample/qwerty.xml"},
+        SearchCase{"the repository's samples come before the installed ones",
+                   {"repo/sample/qwerty.xml", "repo/build/share/tsumikifude/tsumikifude.xml"},
+                   {},
+                   "repo/build/bin/../../sample/qwerty.xml"},
+        SearchCase{"the installed samples last, the full one first",
+                   {"repo/build/share/tsumikifude/tsumikifude.xml",
+                    "repo/build/share/tsumikifude/qwerty.xml"},
+                   {},
+                   "repo/build/bin/../share/tsumikifude/tsumikifude.xml"},
+        SearchCase{"the installed pass-through sample",
+                   {"repo/build/share/tsumikifude/qwerty.xml"},
+                   {},
+                   "repo/build/bin/../share/tsumikifude/qwerty.xml"},
         SearchCase{"nothing found is reported as nothing", {}, {"home/.tsumikifude"}, ""}));
+
+// XDG_CONFIG_HOME names the configuration folder only when it is an absolute path.
+TEST(ConfigurationHomeTest, FollowsAnAbsoluteXdgConfigHomeOnly) {
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string restore = saved ? saved : "";
+  struct Row {
+    const char* value;  // nullptr: unset
+    std::string expected;
+  };
+  for (const Row& row : {Row{nullptr, "/h/.config"}, Row{"", "/h/.config"},
+                         Row{"relative/cfg", "/h/.config"}, Row{"/x/cfg", "/x/cfg"}}) {
+    if (row.value) {
+      setenv("XDG_CONFIG_HOME", row.value, 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(configurationHome("/h"), row.expected) << (row.value ? row.value : "(unset)");
+  }
+  if (saved) {
+    setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+}
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -291,6 +292,37 @@ TEST_F(FrameTest, AboutOpensCentredOverTheFrameEachTime) {
   EXPECT_NEAR(about.x + about.width / 2, outer.x + outer.width / 2, 2);
   EXPECT_NEAR(about.y + about.height / 2, outer.y + outer.height / 2, 2);
   EXPECT_EQ(windows[0]->GetTitle(), "About");
+}
+
+// An installed program keeps its catalog in ../share/locale; one beside it still comes first.
+// (Before the test below, which adds the build's own folder to the process's search.)
+TEST(MessageCatalogTest, TheInstalledCatalogIsFoundAndTheOneBesideTheProgramFirst) {
+  const char* previous = getenv("LANG");
+  const std::string saved = previous ? previous : "";
+  setenv("LANG", "ja_JP.UTF-8", 1);
+  const std::string built = std::string(TSUMIKI_PROGRAM_DIRECTORY) + "/ja/LC_MESSAGES/Tsumiki.mo";
+  for (const bool beside : {false, true}) {
+    ScratchDirectory prefix;
+    std::filesystem::create_directories(prefix.file("bin/ja/LC_MESSAGES"));
+    std::filesystem::create_directories(prefix.file("share/locale/ja/LC_MESSAGES"));
+    std::filesystem::copy_file(built, prefix.file("share/locale/ja/LC_MESSAGES/Tsumiki.mo"));
+    if (beside) {
+      writeFile(prefix.file("beside.po"),
+                "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                "msgid \"Code\"\nmsgstr \"beside\"\n");
+      ASSERT_EQ(std::system(("msgfmt -o " + prefix.file("bin/ja/LC_MESSAGES/Tsumiki.mo") + " " +
+                             prefix.file("beside.po"))
+                                .c_str()),
+                0);
+    }
+    std::unique_ptr<wxLocale> locale = loadMessageCatalog(wxString::FromUTF8(prefix.file("bin")));
+    EXPECT_EQ(std::string(wxGetTranslation("Code").utf8_str()), beside ? "beside" : "コード");
+    Tsumiki::setLabelTranslator({});
+  }
+  if (previous)
+    setenv("LANG", saved.c_str(), 1);
+  else
+    unsetenv("LANG");
 }
 
 // The catalog the build compiles beside the program, found the way start-up looks for it.
