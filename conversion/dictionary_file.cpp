@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace Tsumiki {
@@ -77,6 +79,14 @@ bool replaceFile(const std::string& name, const std::string& contents, std::stri
   };
 
   int fd = ::mkstemp(temporaryName.data());
+  if (fd < 0 && errno == ENOENT) {
+    // The first save under a folder that does not exist yet (~/.local/share/tsumikifude/).
+    std::error_code made;
+    std::filesystem::create_directories(directoryOf(path), made);
+    std::copy(pattern.begin(), pattern.end(), temporaryName.begin());
+    fd = made ? -1 : ::mkstemp(temporaryName.data());
+    if (made) errno = made.value();
+  }
   if (fd < 0) return fail("creating a temporary file", errno);
   std::string temporary(temporaryName.data());
 

@@ -55,6 +55,17 @@ grep -q "$prefix/bin/../lib/tsumikifude/libkeywarden.so" "$scratch/ldd" ||
 printf 'press 14\npress 54\n' |
   "$prefix/bin/tsumiki-replay" "$prefix/share/tsumikifude/tsumikifude.xml" >"$scratch/kana" 2>/dev/null
 grep -q "table=kana headword=か " "$scratch/kana" || fail "the installed sample: $(head -3 "$scratch/kana")"
+# A conversion through Debian's SKK-JISYO.L, learnt into the user's data folder, which the first
+# save creates.
+if [ -r /usr/share/skk/SKK-JISYO.L ]; then
+  printf 'press 14\npress 54\npress 59\npress 44\npress c0\npress 20\npress 41\n' |
+    "$prefix/bin/tsumiki-replay" "$prefix/share/tsumikifude/tsumikifude.xml" >"$scratch/kanji"
+  grep -qx "type 漢字" "$scratch/kanji" || fail "no 漢字 from SKK-JISYO.L: $(grep -v label "$scratch/kanji" | head)"
+  learnt=$HOME/.local/share/tsumikifude/tsumikifude-learning.txt
+  [ -s "$learnt" ] || fail "nothing learnt in $learnt"
+  iconv -f CP932 -t UTF-8 "$learnt" | grep -q "^かんじ /漢字" ||
+    fail "the learning file: $(iconv -f CP932 -t UTF-8 "$learnt")"
+fi
 "$prefix/bin/tsumiki-replay" "$prefix/share/tsumikifude/replay/demo.xml" \
   "$prefix/share/tsumikifude/replay/demo.events" >"$scratch/installed-demo"
 cmp -s "$scratch/installed-demo" "$scratch/expected-demo" ||
