@@ -20,6 +20,7 @@
 #include "app/tsumiki_regist_word_frame.h"
 #include "app/tsumiki_task_bar_icon.h"
 #include "app/tsumiki_text.h"
+#include "config/configuration_check.h"
 #include "config/configuration_loader.h"
 #include "conversion/appropriate_word.h"
 
@@ -163,8 +164,12 @@ std::string TsumikiFrame::loadConfiguration(std::string path) {
   std::string error;
   const std::string text = readConfigurationText(path, error);
   if (!error.empty()) return error;
-  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(text, path);
+  Tsumiki::TConfigurationCheck check;
+  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(text, path, &check);
   if (!load.holder) return load.error;
+  if (const size_t findings = check.findings().size())
+    std::fprintf(stderr, "tsumikifude: %s: %zu %s; see them with: tsumiki-replay --check %s\n",
+                 path.c_str(), findings, findings == 1 ? "warning" : "warnings", path.c_str());
   // A dictionary that cannot be read leaves the load going; say so on stderr and, for a
   // person without a terminal, on the headword label until the first key.
   const std::vector<std::string> messages = Tsumiki::startupMessages(load);

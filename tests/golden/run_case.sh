@@ -2,6 +2,8 @@
 # run_case.sh REPLAY CASE_DIR: runs one golden case and compares the transcript exactly.
 # The case runs inside its folder with --appdir set to it, so messages name "config.xml" and
 # "events" and href values resolve to files beside them.
+# A file "options" in the folder holds options given before config.xml (e.g. --check).
+# Messages that name a file under the folder name it relative to it.
 # TSUMIKI_GOLDEN_UPDATE=1 writes what the program printed into the case instead (review it!).
 set -uo pipefail
 replay=$1
@@ -11,8 +13,11 @@ out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 
-"$replay" --appdir "$PWD" config.xml events >"$out" 2>"$err"
+options=()
+[ -f options ] && read -r -a options <options
+"$replay" --appdir "$PWD" "${options[@]}" config.xml events >"$out" 2>"$err"
 status=$?
+sed -i "s|$PWD/||g" "$out" "$err"
 
 if [ "${TSUMIKI_GOLDEN_UPDATE:-}" = 1 ]; then
   cp "$out" expected

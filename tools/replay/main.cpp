@@ -1,10 +1,12 @@
-// tsumiki-replay [--appdir DIR] CONFIG [EVENTS]: tries key tables without a desktop.
+// tsumiki-replay [--appdir DIR] [--check] CONFIG [EVENTS]: tries key tables without a
+// desktop; --check first explains what in CONFIG will not work as written.
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "config/configuration_check.h"
 #include "config/configuration_loader.h"
 #include "conversion/program_directory.h"
 #include "tools/replay/event_lines.h"
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr int kFailure = 2;
+constexpr int kFindings = 1;
+constexpr char kUsage[] = "usage: tsumiki-replay [--appdir DIR] [--check] CONFIG [EVENTS]";
 
 int fail(const std::string& message) {
   std::cerr << "tsumiki-replay: " << message << std::endl;
@@ -23,36 +27,57 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> files;
+  bool check = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--appdir") {
+    if (arg == "--check") {
+      check = true;
+    } else if (arg == "--appdir") {
       if (i + 1 >= argc) return fail("--appdir needs a directory");
       Tsumiki::setProgramDirectory(argv[++i]);
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-      return fail("unknown option \"" + arg +
-                  "\"; usage: tsumiki-replay [--appdir DIR] CONFIG [EVENTS]");
+      return fail("unknown option \"" + arg + "\"; " + kUsage);
     } else if (arg != "--") {
       files.push_back(arg);
     }
   }
   if (files.empty() || files.size() > 2) {
-    return fail("usage: tsumiki-replay [--appdir DIR] CONFIG [EVENTS]");
+    return fail(kUsage);
   }
   const std::string& config = files[0];
   const std::string eventsName = files.size() > 1 ? files[1] : "-";
 
+  const bool replaying = !check || files.size() > 1;
   std::ifstream eventsFile;
-  if (eventsName != "-") {
+  if (replaying && eventsName != "-") {
     eventsFile.open(eventsName);
     if (!eventsFile) return fail(eventsName + ": cannot open the event file");
   }
   std::istream& events = eventsName != "-" ? static_cast<std::istream&>(eventsFile) : std::cin;
 
   Tsumiki::TReplay replay(std::cout);
-  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationFile(config);
+  Tsumiki::TConfigurationCheck checker;
+  Tsumiki::TConfigurationLoad load =
+      Tsumiki::loadConfigurationFile(config, check ? &checker : nullptr);
   if (!load.holder) return fail(load.error);
-  for (const std::string& message : Tsumiki::startupMessages(load))
-    std::cerr << "tsumiki-replay: " << message << '\n';
+  int status = 0;
+  if (check) {
+    // Alone, the check is the output; before a replay it stays out of the transcript.
+    std::ostream& report = replaying ? std::cerr : std::cout;
+    const std::vector<Tsumiki::TFinding> findings = checker.findings();
+    for (const Tsumiki::TFinding& finding : findings)
+      report << Tsumiki::findingLine(config, finding) << '\n';
+    report << config << ": "
+           << (findings.empty() ? std::string("no warnings")
+                                : std::to_string(findings.size()) +
+                                      (findings.size() == 1 ? " warning" : " warnings"))
+           << std::endl;
+    status = findings.empty() ? 0 : kFindings;
+    if (!replaying) return status;
+  } else {
+    for (const std::string& message : Tsumiki::startupMessages(load))
+      std::cerr << "tsumiki-replay: " << message << '\n';
+  }
   replay.setHolder(load.holder);
   load.holder.reset();
 
@@ -70,5 +95,5 @@ int main(int argc, char** argv) {
   }
   replay.release();
   std::cout.flush();
-  return 0;
+  return status;
 }
