@@ -20,6 +20,7 @@
 #include "tests/fcitx5/harness/child_process.h"
 #include "tests/fcitx5/harness/field.h"
 #include "tests/fcitx5/harness/test_keyboard.h"
+#include "tests/support/desktop_unavailable.h"
 
 namespace InputPilot {
 class DBusLink;
@@ -28,7 +29,7 @@ class DBusLink;
 namespace Tsumiki::Fcitx5Testing {
 
 // The exit code of a test whose desktop did not come up.
-constexpr int kDesktopUnavailable = 75;
+using Testing::kDesktopUnavailable;
 
 struct Unavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
