@@ -1,0 +1,203 @@
+#include "fcitx5/tsumiki_addon.h"
+
+#include <dlfcn.h>
+#include <fcitx/addonfactory.h>
+#include <fcitx/addonmanager.h>
+#include <fcitx/candidatelist.h>
+#include <fcitx/inputmethodmanager.h>
+#include <fcitx/inputpanel.h>
+#include <notifications_public.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/configuration_search.h"
+#include "conversion/program_directory.h"
+#include "items/item.h"
+#include "platform/fcitx5/key_names.h"
+
+namespace Tsumiki {
+namespace {
+
+// The folder of this library: "href" values and the configuration beside the program are
+// looked up there.
+std::string libraryDirectory() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&libraryDirectory), &info) || !info.dli_fname) return ".";
+  return std::filesystem::path(info.dli_fname).parent_path().string();
+}
+
+// A word of the panel: shown with its key, chosen by typing that key (the engine sees it).
+class LabelledWord : public fcitx::CandidateWord {
+ public:
+  explicit LabelledWord(const std::string& text) : fcitx::CandidateWord(fcitx::Text(text)) {}
+  void select(fcitx::InputContext*) const override {}
+};
+
+}  // namespace
+
+TsumikiAddon::TsumikiAddon(fcitx::Instance* instance)
+    : instance(instance), desktop(Fcitx5Desktop::Hooks{{}, {}, [this](FrameRequest request) {
+                                                         if (request == FrameRequest::Show)
+                                                           statusShown = true;
+                                                         if (request == FrameRequest::Hide)
+                                                           statusShown = false;
+                                                       }}) {
+  setProgramDirectory(libraryDirectory());
+  setCurrentDesktop(&desktop);
+  watchers.emplace_back(instance->watchEvent(
+      fcitx::EventType::InputContextKeyEvent, fcitx::EventWatcherPhase::PreInputMethod,
+      [this](fcitx::Event& event) { onKey(static_cast<fcitx::KeyEvent&>(event)); }));
+  watchers.emplace_back(
+      instance->watchEvent(fcitx::EventType::InputContextFocusIn,
+                           fcitx::EventWatcherPhase::PostInputMethod, [this](fcitx::Event& event) {
+                             auto& focus = static_cast<fcitx::InputContextEvent&>(event);
+                             desktop.setFocus(focus.inputContext());
+                             if (engine.loaded()) showPanel(focus.inputContext());
+                           }));
+  watchers.emplace_back(instance->watchEvent(
+      fcitx::EventType::InputContextFocusOut, fcitx::EventWatcherPhase::PostInputMethod,
+      [this](fcitx::Event& event) {
+        clearPanel(static_cast<fcitx::InputContextEvent&>(event).inputContext());
+      }));
+  loadConfiguration();
+}
+
+TsumikiAddon::~TsumikiAddon() {
+  watchers.clear();
+  engine.unload();
+  setCurrentDesktop(nullptr);
+}
+
+void TsumikiAddon::reloadConfig() {
+  if (fcitx::InputContext* ic = panelOwner.get()) clearPanel(ic);
+  loadConfiguration();
+}
+
+void TsumikiAddon::loadConfiguration() {
+  // Not installed: no installed samples to fall back on.
+  const std::string home = homeDirectory();
+  const std::vector<std::string> candidates =
+      configurationCandidates(home, configurationHome(home), programDirectory(), "");
+  const std::string path = findConfiguration(candidates);
+  if (path.empty()) {
+    engine.unload();
+    reportError("Error! No Configuration File!!! (looked for " + candidates.front() + " and " +
+                std::to_string(candidates.size() - 1) + " more places)");
+    return;
+  }
+  const std::string error = engine.load(path);
+  if (!error.empty()) {
+    reportError(error);
+    return;
+  }
+  std::fprintf(stderr, "tsumikifude: configuration %s\n", path.c_str());
+}
+
+void TsumikiAddon::reportError(const std::string& message) {
+  // Every key goes on to fcitx5 as if the addon were not there; the person is told why.
+  std::fprintf(stderr, "tsumikifude: %s\n", message.c_str());
+  std::fflush(stderr);
+  if (fcitx::AddonInstance* notifications = instance->addonManager().addon("notifications"))
+    notifications->call<fcitx::INotifications::showTip>(
+        "tsumikifude-configuration", "TsumikiFude", "dialog-error", "TsumikiFude", message, 15000);
+}
+
+const XkbVkMap* TsumikiAddon::keymapFor(fcitx::InputContext* ic) {
+  const std::string im = instance->inputMethod(ic);
+  const auto& group = instance->inputMethodManager().currentGroup();
+  std::string layout = im.rfind("keyboard-", 0) == 0 ? im.substr(9) : group.layoutFor(im);
+  if (layout.empty()) layout = group.defaultLayout();
+  if (layout.empty()) layout = "us";
+  auto found = keymaps.find(layout);
+  if (found == keymaps.end()) {
+    std::unique_ptr<XkbVkMap> map;
+    try {
+      map = std::make_unique<XkbVkMap>(layout);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "tsumikifude: %s; using the us layout\n", error.what());
+      map = std::make_unique<XkbVkMap>("us");
+    }
+    found = keymaps.emplace(layout, std::move(map)).first;
+  }
+  return found->second.get();
+}
+
+void TsumikiAddon::onKey(fcitx::KeyEvent& event) {
+  if (!engine.loaded()) return;
+  fcitx::InputContext* ic = event.inputContext();
+  const XkbVkMap* keymap = keymapFor(ic);
+  const fcitx::Key& raw = event.rawKey();
+  int vk = keymap->vkForKeycode(static_cast<std::uint32_t>(raw.code()));
+  if (vk == 0 && raw.code() == 0) vk = vkForSym(raw.sym());
+  if (vk == 0) return;  // a key with no VK meaning goes on to fcitx5 untouched
+  const bool up = event.isRelease();
+  desktop.beginKeyEvent(ic, *keymap, vk, up, raw.states());
+  engine.handleKey(vk, up ? Up : Down);
+  const bool passThrough = desktop.finishKeyEvent();
+  if (engine.loaded()) showPanel(ic);
+  if (!passThrough) event.filterAndAccept();
+}
+
+void TsumikiAddon::showPanel(fcitx::InputContext* ic) {
+  if (!ic || !engine.tree()) return;
+  PanelContent content = panel.refresh(*engine.tree(), statusShown);
+  if (content.empty()) {
+    // The panel may be another input method's now: only what we showed is taken away.
+    if (panelOwner.get() == ic) clearPanel(ic);
+    return;
+  }
+  if (fcitx::InputContext* other = panelOwner.get(); other && other != ic) clearPanel(other);
+  panelOwner = ic->watch();
+  fcitx::InputPanel& inputPanel = ic->inputPanel();
+  fcitx::Text preedit;
+  if (!content.preedit.empty()) {
+    preedit.append(content.preedit, fcitx::TextFormatFlag::Underline);
+    preedit.setCursor(static_cast<int>(content.preedit.size()));
+  }
+  if (ic->capabilityFlags().test(fcitx::CapabilityFlag::Preedit)) {
+    inputPanel.setClientPreedit(preedit);
+    inputPanel.setPreedit(fcitx::Text());
+  } else {
+    inputPanel.setPreedit(preedit);
+  }
+  inputPanel.setAuxUp(fcitx::Text(content.status));
+  if (content.candidates.empty()) {
+    inputPanel.setCandidateList(nullptr);
+  } else {
+    auto list = std::make_unique<fcitx::CommonCandidateList>();
+    std::vector<std::string> labels;
+    for (const PanelContent::Candidate& candidate : content.candidates) {
+      labels.push_back(keyLabel(*keymapFor(ic), candidate.vk) + ":");
+      list->append<LabelledWord>(candidate.text);
+    }
+    list->setLabels(labels);
+    list->setPageSize(static_cast<int>(labels.size()));
+    list->setLayoutHint(fcitx::CandidateLayoutHint::Horizontal);
+    inputPanel.setCandidateList(std::move(list));
+  }
+  ic->updatePreedit();
+  ic->updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
+}
+
+void TsumikiAddon::clearPanel(fcitx::InputContext* ic) {
+  if (!ic || panelOwner.get() != ic) return;
+  panelOwner.unwatch();
+  fcitx::InputPanel& inputPanel = ic->inputPanel();
+  inputPanel.setClientPreedit(fcitx::Text());
+  inputPanel.setPreedit(fcitx::Text());
+  inputPanel.setAuxUp(fcitx::Text());
+  inputPanel.setCandidateList(nullptr);
+  ic->updatePreedit();
+  ic->updateUserInterface(fcitx::UserInterfaceComponent::InputPanel);
+}
+
+class TsumikiAddonFactory : public fcitx::AddonFactory {
+  fcitx::AddonInstance* create(fcitx::AddonManager* manager) override {
+    return new TsumikiAddon(manager->instance());
+  }
+};
+
+}  // namespace Tsumiki
+
+FCITX_ADDON_FACTORY(Tsumiki::TsumikiAddonFactory);

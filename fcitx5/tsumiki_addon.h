@@ -1,0 +1,53 @@
+// The fcitx5 front end: a module, not an input method. Its key watchers run before whatever
+// input method is active, so the engine sees every key of every input context, also while the
+// IME items have switched the context to the user's other input method. Thin: events go to
+// the key engine and the fcitx5 desktop backend, which know the rest.
+#pragma once
+
+#include <fcitx-utils/handlertable.h>
+#include <fcitx/addoninstance.h>
+#include <fcitx/event.h>
+#include <fcitx/instance.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/fcitx5/fcitx5_desktop.h"
+#include "platform/fcitx5/key_engine.h"
+#include "platform/fcitx5/panel_view.h"
+#include "platform/fcitx5/xkb_vk_map.h"
+
+namespace Tsumiki {
+
+class TsumikiAddon : public fcitx::AddonInstance {
+ public:
+  explicit TsumikiAddon(fcitx::Instance* instance);
+  // Releases the keys held for the desktop and the tree (learning dictionaries are saved):
+  // fcitx5 unloads its addons when it ends, on SIGTERM too.
+  ~TsumikiAddon() override;
+
+  // fcitx5's "reload" of this addon (ReloadAddonConfig): reads the configuration again.
+  void reloadConfig() override;
+
+ private:
+  void loadConfiguration();
+  void reportError(const std::string& message);
+  void onKey(fcitx::KeyEvent& event);
+  void showPanel(fcitx::InputContext* ic);
+  void clearPanel(fcitx::InputContext* ic);
+  const XkbVkMap* keymapFor(fcitx::InputContext* ic);
+
+  fcitx::Instance* instance;
+  Fcitx5Desktop desktop;
+  KeyEngine engine;
+  PanelView panel;
+  bool statusShown = false;
+  // The input context whose panel shows our content now.
+  fcitx::TrackableObjectReference<fcitx::InputContext> panelOwner;
+  std::map<std::string, std::unique_ptr<XkbVkMap>> keymaps;  // by layout; never dropped
+  std::vector<std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>>> watchers;
+};
+
+}  // namespace Tsumiki

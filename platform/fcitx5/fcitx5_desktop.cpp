@@ -1,0 +1,158 @@
+#include "platform/fcitx5/fcitx5_desktop.h"
+
+#include <cstdio>
+
+#include "conversion/cp932.h"
+#include "platform/fcitx5/xkb_vk_map.h"
+#include "platform/keys/vk_keysym.h"
+
+namespace Tsumiki {
+namespace {
+
+bool validVk(int vk) { return vk > 0 && vk < 256; }
+
+// The side-neutral modifier codes and the side ones that also mean them.
+bool isDown(const std::bitset<256>& keys, int vk) {
+  if (!validVk(vk)) return false;
+  if (keys[vk]) return true;
+  if (vk == Vk::Shift || vk == Vk::Control || vk == Vk::Menu) {
+    const int left = Vk::LShift + 2 * (vk - Vk::Shift);
+    return keys[left] || keys[left + 1];
+  }
+  return false;
+}
+
+}  // namespace
+
+Fcitx5Desktop::Fcitx5Desktop(Hooks hooks) : hooks(std::move(hooks)) {}
+
+void Fcitx5Desktop::beginKeyEvent(fcitx::InputContext* ic, const XkbVkMap& map, int vk, bool up,
+                                  fcitx::KeyStates states) {
+  setFocus(ic);
+  keymap = &map;
+  inKeyEvent = true;
+  eventVk = vk;
+  eventUp = up;
+  lockStates = states & fcitx::KeyStates{fcitx::KeyState::CapsLock, fcitx::KeyState::NumLock};
+  pending.clear();
+  // A modifier let through whose release went to another window (the focus moved while it was
+  // down) is up by fcitx5's own account.
+  const std::pair<int, fcitx::KeyState> modifiers[] = {{Vk::Shift, fcitx::KeyState::Shift},
+                                                       {Vk::Control, fcitx::KeyState::Ctrl},
+                                                       {Vk::Menu, fcitx::KeyState::Alt}};
+  for (const auto& [code, state] : modifiers)
+    if (!states.test(state) && code != vk) passed.reset(code);
+}
+
+bool Fcitx5Desktop::finishKeyEvent() {
+  inKeyEvent = false;
+  std::vector<Request> requests;
+  requests.swap(pending);
+  if (requests.size() == 1 && requests[0].effect.kind == DesktopEffect::Kind::Key &&
+      requests[0].effect.vk == eventVk && requests[0].effect.up == eventUp) {
+    // The application gets the physical key itself.
+    sent.reset(eventVk);
+    passed.set(eventVk, !eventUp);
+    return true;
+  }
+  for (const Request& request : requests) carryOut(request);
+  return false;
+}
+
+void Fcitx5Desktop::setFocus(fcitx::InputContext* ic) {
+  if (ic) target = ic->watch();
+}
+
+void Fcitx5Desktop::sendKey(int vk, bool up) {
+  if (!validVk(vk)) return;
+  // The state changes now, so that the actions after this one read it.
+  sent.set(vk, !up);
+  if (up) passed.reset(vk);
+  DesktopEffect effect(DesktopEffect::Kind::Key);
+  effect.vk = vk;
+  effect.up = up;
+  request({effect, statesForKey(vk, up)});
+}
+
+bool Fcitx5Desktop::isKeyReleased(int vk) { return !down(vk); }
+
+bool Fcitx5Desktop::down(int vk) const { return isDown(sent, vk) || isDown(passed, vk); }
+
+void Fcitx5Desktop::sendImeChars(const std::string& text) {
+  DesktopEffect effect(DesktopEffect::Kind::Text);
+  effect.text = text;
+  request({effect, fcitx::KeyStates()});
+}
+
+void Fcitx5Desktop::setImeStatus(ImeRequest ime) {
+  DesktopEffect effect(DesktopEffect::Kind::ImeStatus);
+  effect.ime = ime;
+  request({effect, fcitx::KeyStates()});
+}
+
+void Fcitx5Desktop::inputIme(const std::string& text) {
+  DesktopEffect effect(DesktopEffect::Kind::ImeInput);
+  effect.text = text;
+  request({effect, fcitx::KeyStates()});
+}
+
+void Fcitx5Desktop::frameRequest(FrameRequest frame) {
+  DesktopEffect effect(DesktopEffect::Kind::Frame);
+  effect.frame = frame;
+  request({effect, fcitx::KeyStates()});
+}
+
+void Fcitx5Desktop::request(Request request) {
+  if (inKeyEvent)
+    pending.push_back(std::move(request));
+  else
+    carryOut(request);
+}
+
+fcitx::KeyStates Fcitx5Desktop::statesForKey(int vk, bool up) const {
+  fcitx::KeyStates states = lockStates;
+  if (down(Vk::Shift)) states |= fcitx::KeyState::Shift;
+  if (down(Vk::Control)) states |= fcitx::KeyState::Ctrl;
+  if (down(Vk::Menu)) states |= fcitx::KeyState::Alt;
+  // A modifier key's own bit is the state it is pressed or released in, as X reports it: not
+  // set on its press, set on its release.
+  const std::pair<int, fcitx::KeyState> own[] = {{Vk::Shift, fcitx::KeyState::Shift},
+                                                 {Vk::Control, fcitx::KeyState::Ctrl},
+                                                 {Vk::Menu, fcitx::KeyState::Alt}};
+  for (const auto& [code, state] : own) {
+    const bool same = vk == code || vk == Vk::LShift + 2 * (code - Vk::Shift) ||
+                      vk == Vk::LShift + 2 * (code - Vk::Shift) + 1;
+    if (same) states = up ? (states | state) : (states & ~fcitx::KeyStates(state));
+  }
+  return states;
+}
+
+void Fcitx5Desktop::carryOut(const Request& request) {
+  fcitx::InputContext* ic = target.get();
+  const DesktopEffect& effect = request.effect;
+  switch (effect.kind) {
+    case DesktopEffect::Kind::Key: {
+      if (!ic || !keymap) return;
+      const std::optional<XkbVkMap::Key> key = keymap->keyForVk(effect.vk);
+      if (!key) return;  // no key of this layout produces it
+      const bool shifted = request.states.test(fcitx::KeyState::Shift);
+      const auto sym = static_cast<fcitx::KeySym>(shifted ? key->shifted : key->unshifted);
+      ic->forwardKey(fcitx::Key(sym, request.states, static_cast<int>(key->keycode)), effect.up);
+      break;
+    }
+    case DesktopEffect::Kind::Text:
+      if (ic && !effect.text.empty()) ic->commitString(cp932ToUtf8Escaped(effect.text));
+      break;
+    case DesktopEffect::Kind::ImeStatus:
+      if (ic && hooks.imeStatus) hooks.imeStatus(ic, effect.ime);
+      break;
+    case DesktopEffect::Kind::ImeInput:
+      if (ic && hooks.imeInput) hooks.imeInput(ic, effect.text);
+      break;
+    case DesktopEffect::Kind::Frame:
+      if (hooks.frame) hooks.frame(effect.frame);
+      break;
+  }
+}
+
+}  // namespace Tsumiki

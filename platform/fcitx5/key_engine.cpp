@@ -1,0 +1,50 @@
+#include "platform/fcitx5/key_engine.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "config/configuration_loader.h"
+#include "conversion/appropriate_word.h"
+
+namespace Tsumiki {
+
+KeyEngine::~KeyEngine() { unload(); }
+
+std::string KeyEngine::load(const std::string& path) {
+  // The old tree lets go of its keys and saves its learning before the new one reads it.
+  unload();
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream document;
+  if (file) document << file.rdbuf();
+  if (!file || file.bad()) return path + ": cannot be read: " + std::strerror(errno);
+  TConfigurationLoad load = loadConfigurationText(document.str(), path);
+  if (!load.holder) return load.error;
+  holder = load.holder;
+  return "";
+}
+
+void KeyEngine::handleKey(int vk, int kind) {
+  if (holder) holder->handleKey(vk, kind);
+}
+
+void KeyEngine::unload() {
+  if (!holder) return;
+  holder->releaseAllHeldKeys();
+  holder.reset();
+}
+
+void KeyEngine::storeLearningPair(const std::string& reading, const std::string& word) {
+  if (!holder) return;
+  if (boost::shared_ptr<TAppropriateWord> item = holder->getAppropriateWord("").lock())
+    item->storeLearning(reading, word);
+}
+
+std::string KeyEngine::headword() const {
+  if (!holder) return "";
+  boost::shared_ptr<TAppropriateWord> item = holder->getAppropriateWord("").lock();
+  return item ? item->headword() : "";
+}
+
+}  // namespace Tsumiki

@@ -1,0 +1,42 @@
+// What the input panel shows after each key: the headword as the preedit, the words the key
+// labels offer now (each with its key), and the status line while the status display is on.
+// Plain code: asks the holder the status display's questions, knows nothing of fcitx5.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "items/status_display.h"
+
+namespace Tsumiki {
+
+class THolder;
+
+struct PanelContent {
+  struct Candidate {
+    int vk;            // the key that types it
+    std::string text;  // UTF-8
+  };
+  std::string preedit;  // the headword in UTF-8; empty when nothing is being composed
+  std::vector<Candidate> candidates;
+  std::string status;  // "table  headword  digits", or empty while the display is hidden
+
+  bool empty() const { return preedit.empty() && candidates.empty() && status.empty(); }
+};
+
+class PanelView {
+ public:
+  // While a headword is composed, a label is offered when its guide word differs from the one
+  // the same table showed on that key with no headword (so kana keys, which show their kana
+  // either way, stay out), or when the table was never seen without a headword. In label
+  // order. Moves the holder's current key, as the status display does.
+  PanelContent refresh(THolder& holder, bool statusShown);
+
+ private:
+  using Guides = std::array<std::string, kKeyLabelCodes.size()>;
+  std::map<std::string, Guides> idleGuides;  // by table id
+};
+
+}  // namespace Tsumiki

@@ -1,0 +1,108 @@
+// The input panel's content after each key: preedit, labelled candidates, the status line.
+#include "platform/fcitx5/panel_view.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "config/configuration_loader.h"
+#include "conversion/cp932.h"
+#include "items/holder.h"
+#include "platform/recording_desktop.h"
+
+namespace Tsumiki {
+namespace {
+
+class PanelViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/panel-view-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    dictionary = name;
+    std::ofstream(dictionary, std::ios::binary)
+        << *utf8ToCp932(";; okuri-nasi entries.\nかんじ /漢字/幹事/\n");
+    setCurrentDesktop(&desktop);
+  }
+  void TearDown() override {
+    holder.reset();
+    setCurrentDesktop(nullptr);
+    std::remove(dictionary.c_str());
+  }
+  void load(const std::string& tables) {
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><configuration>"
+        "<appropriateword id=\"main\"><skkdictionary href=\"" +
+        dictionary + "\"/></appropriateword>" + tables + "</configuration>";
+    TConfigurationLoad loaded = loadConfigurationText(document, "test.xml");
+    ASSERT_TRUE(loaded.holder) << loaded.error;
+    holder = loaded.holder;
+  }
+  void press(int vk) {
+    holder->handleKey(vk, Down);
+    holder->handleKey(vk, Up);
+  }
+
+  std::string dictionary;
+  RecordingDesktop desktop;
+  boost::shared_ptr<THolder> holder;
+  PanelView view;
+};
+
+// In "normal", K, N, J add かんじ (their labels show the kana either way); Space and 2 offer the
+// first and second candidate; T enters "select", a table only ever seen with a headword.
+const char* const kTables =
+    "<table id=\"normal\">"
+    "<keyevent code=\"4b\" iskeyup=\"false\"><keyevent code=\"ff\" iskeyup=\"false\"><sendkey "
+    "guideword=\"か\"/></keyevent>"
+    "<inputime idref=\"main\" input=\"か\"/></keyevent>"
+    "<keyevent code=\"4e\" iskeyup=\"false\"><keyevent code=\"ff\" iskeyup=\"false\"><sendkey "
+    "guideword=\"ん\"/></keyevent>"
+    "<inputime idref=\"main\" input=\"ん\"/></keyevent>"
+    "<keyevent code=\"4a\" iskeyup=\"false\"><keyevent code=\"ff\" iskeyup=\"false\"><sendkey "
+    "guideword=\"じ\"/></keyevent>"
+    "<inputime idref=\"main\" input=\"じ\"/></keyevent>"
+    "<keyevent code=\"20\" iskeyup=\"false\"><sendimeword index=\"0\" idref=\"main\"/></keyevent>"
+    "<keyevent code=\"32\" iskeyup=\"false\"><sendimeword index=\"1\" idref=\"main\"/></keyevent>"
+    "<keyevent code=\"54\" iskeyup=\"false\"><changetable idref=\"select\"/></keyevent>"
+    "</table><table id=\"select\">"
+    "<keyevent code=\"41\" iskeyup=\"false\"><sendimeword index=\"0\" idref=\"main\"/></keyevent>"
+    "<keyevent code=\"53\" iskeyup=\"false\"><keyevent code=\"ff\" iskeyup=\"false\"><sendkey "
+    "guideword=\"戻る\"/></keyevent>"
+    "<changetable idref=\"normal\"/></keyevent>"
+    "</table>";
+
+TEST_F(PanelViewTest, OffersTheWordsTheKeysWouldTypeWhileAReadingIsComposed) {
+  load(kTables);
+  PanelContent idle = view.refresh(*holder, false);
+  EXPECT_TRUE(idle.empty()) << "no headword, status hidden: nothing to show";
+
+  for (int vk : {0x4B, 0x4E, 0x4A}) press(vk);
+  PanelContent composing = view.refresh(*holder, false);
+  EXPECT_EQ(composing.preedit, "かんじ");
+  ASSERT_EQ(composing.candidates.size(), 2u) << "kana keys show the same kana as before";
+  EXPECT_EQ(composing.candidates[0].vk, 0x32);  // label order: the digit row first
+  EXPECT_EQ(composing.candidates[0].text, "幹事");
+  EXPECT_EQ(composing.candidates[1].vk, 0x20);
+  EXPECT_EQ(composing.candidates[1].text, "漢字");
+  EXPECT_EQ(composing.status, "");
+
+  press(0x54);
+  PanelContent selecting = view.refresh(*holder, true);
+  ASSERT_EQ(selecting.candidates.size(), 2u) << "a table never seen idle offers every label";
+  EXPECT_EQ(selecting.candidates[0].text, "漢字");
+  EXPECT_EQ(selecting.candidates[1].text, "戻る");
+  EXPECT_EQ(selecting.status, "select  かんじ  ");
+
+  press(0x41);
+  PanelContent typed = view.refresh(*holder, true);
+  EXPECT_EQ(typed.preedit, "") << "the word was typed: the reading is gone";
+  EXPECT_TRUE(typed.candidates.empty());
+  EXPECT_EQ(typed.status, "select    ");
+}
+
+}  // namespace
+}  // namespace Tsumiki
