@@ -91,8 +91,7 @@ std::string missingPackage(const std::string& framework) {
   return "";
 }
 
-FrameworkSession::FrameworkSession(const std::string& framework, SessionSetup sessionSetup)
-    : setup(std::move(sessionSetup)) {
+FrameworkSession::FrameworkSession(const std::string& framework) {
   char dir[] = "/tmp/inputpilot-ime-XXXXXX";
   if (!mkdtemp(dir)) throw std::runtime_error("cannot make a temporary directory");
   root = dir;
@@ -110,9 +109,8 @@ FrameworkSession::FrameworkSession(const std::string& framework, SessionSetup se
   const char* path = std::getenv("PATH");
   setenv("PATH", (std::string("/usr/bin:/bin:") + (path ? path : "")).c_str(), 1);
   const char* module = framework == "fcitx5" ? "fcitx" : "ibus";
-  setenv("GTK_IM_MODULE", setup.gtkImModule.empty() ? module : setup.gtkImModule.c_str(), 1);
+  setenv("GTK_IM_MODULE", module, 1);
   setenv("XMODIFIERS", (std::string("@im=") + module).c_str(), 1);
-  if (setup.prepare) setup.prepare(root + "/home");
   try {
     startXvfb();
     startBus();
@@ -228,14 +226,11 @@ void FrameworkSession::startBus() {
 void FrameworkSession::startFcitx5() {
   fs::create_directories(root + "/home/.config/fcitx5");
   std::ofstream(root + "/home/.config/fcitx5/profile")
-      << (!setup.fcitx5Profile.empty()
-              ? setup.fcitx5Profile
-              : "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
-                "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
-                "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n");
-  std::string addons = "dbus,dbusfrontend,xcb,keyboard,anthy,kimpanel,classicui";
-  if (!setup.fcitx5Addons.empty()) addons += "," + setup.fcitx5Addons;
-  frameworkPid = spawn({"fcitx5", "--disable=all", "--enable=" + addons});
+      << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
+         "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+         "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n";
+  frameworkPid = spawn({"fcitx5", "--disable=all",
+                        "--enable=dbus,dbusfrontend,xcb,keyboard,anthy,kimpanel,classicui"});
   DBusLink link;
   std::string error;
   if (!link.openSession(error)) throw std::runtime_error(error);
@@ -267,7 +262,7 @@ void FrameworkSession::startIbus() {
 
 void FrameworkSession::startApp(const std::string& framework) {
   int out = -1;
-  spawn({setup.app.empty() ? std::string(TEXT_FIELD_APP) : setup.app}, &out);
+  spawn({TEXT_FIELD_APP}, &out);
   reader = std::thread([this, out] { readApp(out); });
   {
     std::unique_lock<std::mutex> lock(mutex);
@@ -310,7 +305,6 @@ void FrameworkSession::readApp(int fd) {
     std::string line(buffer);
     if (!line.empty() && line.back() == '\n') line.pop_back();
     std::lock_guard<std::mutex> lock(mutex);
-    appLines.push_back(line);
     if (line.rfind("ready ", 0) == 0)
       window = std::stoul(line.substr(6), nullptr, 16);
     else if (line.rfind("commit ", 0) == 0)
@@ -361,17 +355,6 @@ void FrameworkSession::type(const std::string& ascii) {
     XTestFakeKeyEvent(d, code, False, CurrentTime);
   }
   XSync(d, False);
-}
-
-void FrameworkSession::key(unsigned long keysym, bool down) {
-  Display* d = static_cast<Display*>(display);
-  XTestFakeKeyEvent(d, XKeysymToKeycode(d, keysym), down ? True : False, CurrentTime);
-  XSync(d, False);
-}
-
-std::vector<std::string> FrameworkSession::lines() const {
-  std::lock_guard<std::mutex> lock(mutex);
-  return appLines;
 }
 
 void FrameworkSession::pressReturn() {

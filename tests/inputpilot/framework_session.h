@@ -26,20 +26,9 @@ std::string toShiftJis(const std::string& utf8);
 // or empty.
 std::string missingPackage(const std::string& framework);
 
-// What a test of another component changes in the fcitx5 session (the defaults are the IME
-// tests' own).
-struct SessionSetup {
-  std::string fcitx5Profile;  // the profile file's text; empty: keyboard-us and anthy
-  std::string fcitx5Addons;   // added to the addons enabled
-  std::string app;            // the field program; empty: the GTK text field
-  std::string gtkImModule;    // GTK_IM_MODULE for the field; empty: the framework's module
-  // Runs once HOME and the XDG directories exist, before anything is started.
-  std::function<void(const std::string& home)> prepare;
-};
-
 class FrameworkSession {
  public:
-  explicit FrameworkSession(const std::string& framework, SessionSetup setup = {});
+  explicit FrameworkSession(const std::string& framework);
   ~FrameworkSession();
   FrameworkSession(const FrameworkSession&) = delete;
   FrameworkSession& operator=(const FrameworkSession&) = delete;
@@ -67,13 +56,6 @@ class FrameworkSession {
   // Keys typed by a person at the keyboard (XTest on the harness's own connection).
   void type(const std::string& ascii);
   void pressReturn();
-  // One edge of the key that produces `keysym`.
-  void key(unsigned long keysym, bool down);
-
-  // Every line the field program wrote, in order.
-  std::vector<std::string> lines() const;
-  // The session's directory (logs of the programs it started, "home").
-  const std::string& directory() const { return root; }
 
  private:
   void stop();
@@ -85,7 +67,6 @@ class FrameworkSession {
   void startApp(const std::string& framework);
   void readApp(int fd);
 
-  SessionSetup setup;
   std::string root;
   std::vector<int> children;
   unsigned long window = 0;
@@ -96,7 +77,6 @@ class FrameworkSession {
   mutable std::condition_variable changed;
   std::string commits;
   std::string composing;
-  std::vector<std::string> appLines;
   std::thread reader;
 };
 

@@ -1,7 +1,7 @@
 /* A GTK3 window with one text field that logs, one line each on standard output:
  * "ready WINDOW" (the X id of its top-level window), "focus", "preedit TEXT" whenever the input
- * method's composition changes, "commit TEXT" for text inserted into the field and "text TEXT"
- * with the field's whole text after each change. The IME tests drive it from outside. */
+ * method's composition changes, and "commit TEXT" for text inserted into the field. The IME tests
+ * drive it from outside. */
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -26,13 +26,6 @@ static void on_insert(GtkEditable* editable, gchar* text, gint length, gint* pos
   gchar* copy = g_strndup(text, length < 0 ? (gsize)-1 : (gsize)length);
   emit("commit", copy);
   g_free(copy);
-}
-
-static void on_changed(GtkEditable* editable, gpointer data) {
-  (void)data;
-  gchar* text = gtk_editable_get_chars(editable, 0, -1);
-  emit("text", text);
-  g_free(text);
 }
 
 static gboolean on_focus_in(GtkWidget* widget, GdkEvent* event, gpointer data) {
@@ -64,7 +57,6 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), entry);
   g_signal_connect(entry, "preedit-changed", G_CALLBACK(on_preedit), NULL);
   g_signal_connect(entry, "insert-text", G_CALLBACK(on_insert), NULL);
-  g_signal_connect(entry, "changed", G_CALLBACK(on_changed), NULL);
   g_signal_connect(entry, "focus-in-event", G_CALLBACK(on_focus_in), NULL);
   g_signal_connect(window, "map-event", G_CALLBACK(on_map), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);

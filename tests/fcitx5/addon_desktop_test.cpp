@@ -1,0 +1,99 @@
+// The addon inside a real fcitx5, typed at by a test keyboard, on every path a person's
+// application reaches fcitx5 by.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include "tests/fcitx5/addon_fixture.h"
+
+namespace Tsumiki::Testing {
+namespace {
+
+using Fcitx5Testing::DesktopKind;
+using Fcitx5Testing::Fcitx5Desktop;
+
+struct Path {
+  const char* name;
+  DesktopKind desktop;
+  const char* field;
+  bool showsPreedit;  // the field reports the composition it is shown
+};
+
+class AddonPath : public testing::TestWithParam<Path> {};
+
+// Everything a person does in one sitting, in order: each step starts from the field the one
+// before left.
+TEST_P(AddonPath, TypesThroughTheEngine) {
+  DictionaryFolder dictionaries;
+  Fcitx5Desktop desktop(addonOptions(GetParam().desktop, kanaConfiguration(dictionaries)));
+  auto field = desktop.openField(GetParam().field);
+  auto& keys = desktop.keyboard();
+
+  // Letters pass through; a shortcut reaches the field (Control+A selects all, c replaces it).
+  keys.type("ab");
+  ASSERT_TRUE(field->waitForText("ab")) << field->text();
+  keys.chord({"Control_L", "a"});
+  keys.type("c");
+  ASSERT_TRUE(field->waitForText("c")) << field->text();
+
+  // A reading is shown as it is typed and converted to its first candidate.
+  keys.tap("F2");
+  keys.type("knj");
+  if (GetParam().showsPreedit) {
+    EXPECT_TRUE(field->waitForPreedit("かんじ")) << field->preedit();
+  }
+  keys.tap("space");
+  ASSERT_TRUE(field->waitForText("c漢字")) << field->text();
+  if (GetParam().showsPreedit) {
+    EXPECT_TRUE(field->waitForPreedit("")) << field->preedit();
+  }
+
+  // The second candidate by its key, the reading as typed, a key the table sends instead.
+  keys.type("knj2");
+  ASSERT_TRUE(field->waitForText("c漢字幹事")) << field->text();
+  keys.type("knj");
+  keys.tap("Return");
+  ASSERT_TRUE(field->waitForText("c漢字幹事かんじ")) << field->text();
+  keys.type("q");
+  ASSERT_TRUE(field->waitForText("c漢字幹事かんじz")) << field->text();
+
+  // With Control held in kana mode the letter is the shortcut's, not a kana.
+  keys.chord({"Control_L", "a"});
+  keys.tap("F2");
+  keys.type("x");
+  ASSERT_TRUE(field->waitForText("x")) << field->text();
+  field.reset();
+
+  // fcitx5 ends on SIGTERM and the addon saves what it learnt.
+  std::optional<int> status = desktop.stopFcitx5(SIGTERM);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status)) << "fcitx5 ended by a signal: " << *status;
+  const std::string learnt = fileText(dictionaries.learningFile());
+  EXPECT_NE(learnt.find(sjis("かんじ /")), std::string::npos) << learnt;
+  EXPECT_NE(learnt.find(sjis("/幹事\\1/")), std::string::npos) << learnt;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AddonPath,
+    testing::Values(Path{"X11Gtk3", DesktopKind::X11, "gtk3", true},
+                    Path{"X11Gtk3Xim", DesktopKind::X11, "gtk3-xim", false},
+                    Path{"X11Qt5", DesktopKind::X11, "qt5", true},
+                    Path{"WaylandGtk3TextInput", DesktopKind::Wayland, "gtk3-text-input", true},
+                    Path{"WaylandGtk3", DesktopKind::Wayland, "gtk3", true},
+                    Path{"WaylandQt5", DesktopKind::Wayland, "qt5", true}),
+    [](const testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });
+
+TEST(AddonConfiguration, ThatDoesNotLoadLeavesEveryKeyToFcitx5) {
+  Fcitx5Desktop desktop(
+      addonOptions(DesktopKind::X11, "<configuration><nosuchitem/></configuration>"));
+  auto field = desktop.openField("gtk3");
+  desktop.keyboard().tap("F2");
+  desktop.keyboard().type("ab");
+  ASSERT_TRUE(field->waitForText("ab")) << field->text();
+  const std::string expected = "tsumikifude: " + desktop.configHome() +
+                               "/tsumikifude/tsumikifude.xml: Unknown Type \"nosuchitem\"";
+  EXPECT_NE(desktop.fcitx5Log().find(expected), std::string::npos) << desktop.fcitx5Log();
+}
+
+}  // namespace
+}  // namespace Tsumiki::Testing
