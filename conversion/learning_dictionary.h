@@ -4,22 +4,27 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "conversion/base_dictionary.h"
+#include "conversion/learning_table.h"
 
 namespace Tsumiki {
 
+class TLearningSaver;
+
 // Remembers how often each word was chosen for a reading; `search` answers most used first,
 // equal counts oldest first. Counts never exceed `maxCount`; nothing is ever evicted. Read
-// from its file while "href" is handled, written back only by save(). GUI thread only.
+// from its file while "href" is handled; saved by save() and, while words are learnt, by a
+// TLearningSaver in the background (see learning_saver.h). Used from one thread.
 class TLearningDictionary : public TBaseDictionary {
  public:
   // (count, word), kept sorted by count, descending; equal counts in insertion order.
-  using CountedWord = std::pair<uint32_t, std::string>;
-  using WordList = std::vector<CountedWord>;
+  using CountedWord = TLearningTable::CountedWord;
+  using WordList = TLearningTable::WordList;
 
   TLearningDictionary();
   ~TLearningDictionary() override;
@@ -30,9 +35,12 @@ class TLearningDictionary : public TBaseDictionary {
 
   // Records `count` more uses of `word` for `reading`; an empty reading or word is ignored.
   void addWord(std::string reading, std::string word, uint32_t count);
-  // Replaces the file at the path atomically (temporary file, fsync, rename). On failure the
-  // old file stays intact and one line naming the file goes to stderr. No path: nothing.
-  void save();
+  // Saves to the path now (see TLearningFile for how: atomic replacement, NAME.bak, merging
+  // another writer's words, NAME.unsaved when the file could not be read). What failed goes
+  // to stderr in one line naming the file. No path: nothing. False when words were not saved.
+  bool save();
+  // How many save() calls of the process failed; a tool's exit status reports it.
+  static int saveFailures();
 
   // Adds the entries of learning-dictionary text (SKK files read too, every word counting 1).
   void read(std::istream& in);
@@ -43,14 +51,15 @@ class TLearningDictionary : public TBaseDictionary {
 
   uint32_t getMaxCount() const { return maxCount; }
   const std::string& getPath() const { return path; }
-  const std::map<std::string, WordList>& getEntries() const { return entries; }
+  const std::map<std::string, WordList>& getEntries() const { return table.entries; }
 
  private:
   void readText(const std::string& bytes);
 
   uint32_t maxCount = 0xFFFF;
-  std::map<std::string, WordList> entries;
+  TLearningTable table;
   std::string path;
+  std::unique_ptr<TLearningSaver> saver;  // once there is a path
 };
 
 }  // namespace Tsumiki

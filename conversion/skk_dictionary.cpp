@@ -1,7 +1,6 @@
 #include "conversion/skk_dictionary.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <istream>
@@ -211,11 +210,16 @@ bool TSkkDictionary::loadFile(const std::string& path) {
   // Paths are UTF-8 (resolveHref); shown as they are when they are not.
   auto named = [&](const std::string& what) { return path + ": " + what; };
   std::string bytes;
-  errno = 0;  // a directory opens without an error
-  if (!readWholeFile(path, bytes)) {
-    const int code = errno;
-    TLoadNotes::note(
-        named("cannot be opened: " + std::string(code == 0 ? "not a file" : std::strerror(code))));
+  // Only regular files are read: a FIFO would block, /dev/zero never end.
+  const FileRead read = readDictionaryFile(path, bytes);
+  if (read.status != FileRead::Read) {
+    if (read.status != FileRead::NotRegular) {
+      TLoadNotes::note(named("cannot be opened: " + read.reason));
+    } else if (read.reason == "a directory") {
+      TLoadNotes::note(named("cannot be opened: not a file"));
+    } else {
+      TLoadNotes::note(named("not read: it is " + read.reason));
+    }
     return false;
   }
   const char* name = dictionaryEncodingName(encoding);

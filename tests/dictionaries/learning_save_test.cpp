@@ -2,74 +2,28 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <dirent.h>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "conversion/learning_dictionary.h"
-#include "conversion/program_directory.h"
+#include "learning_files.h"
 
 namespace Tsumiki {
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(directory.c_str())) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-class LearningSaveTest : public ::testing::Test {
+class LearningSaveTest : public LearningFileTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/learnXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
-    setProgramDirectory(directory);
-  }
   void TearDown() override {
     if (mounted) umount(directory.c_str());
-    chmod(directory.c_str(), 0700);
-    std::system(("rm -rf '" + directory + "'").c_str());
-    setProgramDirectory(std::string());
+    LearningFileTest::TearDown();
   }
-  // Saves in a child process, so that as root the child can drop its rights; returns what
-  // the child wrote on standard error.
   std::string saveInChild(TLearningDictionary& dictionary, bool dropRights) {
-    std::string errors = directory + "-stderr";
-    pid_t child = fork();
-    if (child == 0) {
-      if (!freopen(errors.c_str(), "w", stderr)) _exit(3);
-      if (dropRights && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(4);
+    return inChild(dropRights, [&] {
       dictionary.save();
-      fflush(stderr);
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::string text = readFile(errors);
-    unlink(errors.c_str());
-    return text;
+      return 0;
+    });
   }
-  std::string directory;
   bool mounted = false;
 };
 
@@ -106,7 +60,23 @@ TEST_F(LearningSaveTest, SaveThroughASymbolicLinkKeepsTheLink) {
   EXPECT_TRUE(S_ISLNK(link.st_mode));
   EXPECT_EQ(readFile(directory + "/synced/learn.dic"),
             ";; okuri-ari entries.\n;; okuri-nasi entries.\nk /new\\2/old\\1/\n");
-  EXPECT_EQ(namesIn(directory + "/synced"), std::vector<std::string>{"learn.dic"});
+  EXPECT_EQ(namesIn(directory + "/synced"),
+            (std::vector<std::string>{"learn.dic", "learn.dic.bak"}));
+  EXPECT_EQ(readFile(directory + "/synced/learn.dic.bak"), "k /old\\1/\n");
+}
+
+TEST_F(LearningSaveTest, ADanglingLinkIsFollowedAndItsTargetCreated) {
+  ASSERT_EQ(mkdir(at("synced").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("synced/learn.dic", at("learn.dic").c_str()), 0);
+  TLearningDictionary dictionary;
+  dictionary.setAttribute("href", "learn.dic");
+  dictionary.addWord("k", "w", 1);
+  EXPECT_TRUE(dictionary.save());
+
+  struct stat link;
+  ASSERT_EQ(lstat(at("learn.dic").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(readFile(at("synced/learn.dic")), kHeader + "k /w\\1/\n");
 }
 
 TEST_F(LearningSaveTest, NoPathNoFile) {
@@ -116,21 +86,31 @@ TEST_F(LearningSaveTest, NoPathNoFile) {
   EXPECT_TRUE(namesIn(directory).empty());
 }
 
-TEST_F(LearningSaveTest, ReadOnlyDirectoryKeepsTheOldFile) {
-  const std::string old = ";; okuri-ari entries.\n;; okuri-nasi entries.\nk /w\\1/\n";
-  std::ofstream(directory + "/learn.dic", std::ios::binary) << old;
+TEST_F(LearningSaveTest, ReadOnlyDirectoryWritesTheFileInPlaceOrSaysWhereItFailed) {
+  writeFile(at("learn.dic"), kHeader + "k /w\\1/\n");
   TLearningDictionary dictionary;
   dictionary.setAttribute("href", "learn.dic");
   dictionary.addWord("k", "new", 5);
-  // The file itself stays writable: only writing it in place could change it.
-  ASSERT_EQ(chmod((directory + "/learn.dic").c_str(), 0666), 0);
+  // The directory takes no temporary file, the file itself is writable.
+  ASSERT_EQ(chmod(at("learn.dic").c_str(), 0666), 0);
   ASSERT_EQ(chmod(directory.c_str(), 0555), 0);
 
   std::string errors = saveInChild(dictionary, true);
-  EXPECT_EQ(readFile(directory + "/learn.dic"), old);
+  EXPECT_EQ(readFile(at("learn.dic")), kHeader + "k /new\\5/w\\1/\n");
   EXPECT_EQ(namesIn(directory), std::vector<std::string>{"learn.dic"});
-  EXPECT_NE(errors.find(directory + "/learn.dic"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(at("learn.dic") + ": creating a temporary file failed"), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("in place"), std::string::npos) << errors;
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+
+  // Neither the directory nor the file: nothing changes, and the line says which step failed.
+  ASSERT_EQ(chmod(at("learn.dic").c_str(), 0444), 0);
+  dictionary.addWord("k", "more", 9);
+  errors = inChild(true, [&] { return dictionary.save() ? 1 : 0; });  // must report failure
+  EXPECT_EQ(readFile(at("learn.dic")), kHeader + "k /new\\5/w\\1/\n");
+  EXPECT_NE(errors.find(at("learn.dic") + ": opening the file to write it in place failed: "),
+            std::string::npos)
+      << errors;
 }
 
 TEST_F(LearningSaveTest, FullDiskKeepsTheOldFile) {
@@ -147,7 +127,7 @@ TEST_F(LearningSaveTest, FullDiskKeepsTheOldFile) {
 
   std::string errors = saveInChild(dictionary, false);
   EXPECT_EQ(readFile(directory + "/learn.dic"), old);
-  EXPECT_EQ(namesIn(directory), std::vector<std::string>{"learn.dic"});
+  EXPECT_EQ(namesIn(directory), (std::vector<std::string>{"learn.dic", "learn.dic.bak"}));
   EXPECT_NE(errors.find("learn.dic"), std::string::npos) << errors;
 }
 

@@ -8,6 +8,7 @@
 
 #include "config/configuration_check.h"
 #include "config/configuration_loader.h"
+#include "conversion/learning_dictionary.h"
 #include "conversion/program_directory.h"
 #include "tools/replay/event_lines.h"
 #include "tools/replay/replay.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kFailure = 2;
 constexpr int kFindings = 1;
+constexpr int kNotSaved = 3;  // learnt words did not reach their file
 constexpr char kUsage[] = "usage: tsumiki-replay [--appdir DIR] [--check] CONFIG [EVENTS]";
 
 int fail(const std::string& message) {
@@ -95,5 +97,7 @@ int main(int argc, char** argv) {
   }
   replay.release();
   std::cout.flush();
+  // The learning dictionaries said on stderr which file failed and at which step.
+  if (Tsumiki::TLearningDictionary::saveFailures() > 0) return kNotSaved;
   return status;
 }
