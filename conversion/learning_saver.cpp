@@ -1,5 +1,9 @@
 #include "conversion/learning_saver.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 
@@ -54,6 +58,8 @@ void TLearningSaver::recordText(const std::string& bytes, uint32_t maxCount) {
 }
 
 void TLearningSaver::run() {
+  // Behind the thread that handles keys when both want the processor (Linux: per thread).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
   std::unique_lock<std::mutex> lock(mutex);
   while (!stopping) {
     if (!waiting) {

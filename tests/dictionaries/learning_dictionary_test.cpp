@@ -1,7 +1,9 @@
 #include "conversion/learning_dictionary.h"
+#include "conversion/learning_table.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "sjis.h"
@@ -190,6 +192,44 @@ TEST(LearningDictionaryTest, PairsTheFormatCannotHoldAreLeftOutOfTheFile) {
   load(reloaded, saved(dictionary));
   EXPECT_EQ(saved(reloaded), ";; okuri-ari entries.\n;; okuri-nasi entries.\n" +
                                  std::string("k /") + sj("表") + "\\2/\n");
+}
+
+}  // namespace
+}  // namespace Tsumiki
+
+namespace Tsumiki {
+namespace {
+
+// Reading a file gives the table that adding its pairs one by one gives, in the same order,
+// also on top of words already there and with a ceiling.
+TEST(LearningTableTest, ReadingAFileEqualsAddingItsPairsInOrder) {
+  std::mt19937 random(7);
+  for (uint32_t ceiling : {65535u, 4u, 1u, 0u}) {
+    SCOPED_TRACE(ceiling);
+    TLearningTable read;
+    TLearningTable added;
+    for (int i = 0; i < 30; ++i) {  // already learnt
+      const std::string reading = "r" + std::to_string(random() % 3);
+      const std::string word = "w" + std::to_string(random() % 12);
+      const uint32_t count = random() % 4;
+      read.addWord(reading, word, count, ceiling);
+      added.addWord(reading, word, count, ceiling);
+    }
+    std::string text;
+    for (int line = 0; line < 40; ++line) {
+      const std::string reading = "r" + std::to_string(random() % 4);
+      text += reading + " /";
+      for (int i = 0, n = int(random() % 6); i < n; ++i) {
+        const std::string word = "w" + std::to_string(random() % 12);
+        const uint32_t count = random() % 6;
+        text += word + (count == 5 ? "" : "\\" + std::to_string(count)) + "/";
+        added.addWord(reading, word, count == 5 ? 1 : count, ceiling);
+      }
+      text += "\n";
+    }
+    read.readText(text, ceiling);
+    EXPECT_EQ(read.entries, added.entries) << text;
+  }
 }
 
 }  // namespace

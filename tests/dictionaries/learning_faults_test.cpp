@@ -102,7 +102,7 @@ TEST_F(LearningFaultsTest, SpecialFilesAreNeitherReadNorReplaced) {
       if (learning.save()) return 2;
       TSkkDictionary skk;
       skk.setAttribute("href", name);
-      return skk.readingCount() == 0 ? 0 : 3;
+      return skk.search("k").empty() && skk.readingCount() == 0 ? 0 : 3;
     });
     struct stat after;
     ASSERT_EQ(lstat(at(name).c_str(), &after), 0);
@@ -111,6 +111,8 @@ TEST_F(LearningFaultsTest, SpecialFilesAreNeitherReadNorReplaced) {
     // One line when the learning file is read, one at the save, one for the SKK file.
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
     EXPECT_NE(errors.find(at(name) + ": not read: it is "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(at(name) + ": not saved: it is not a regular file"), std::string::npos)
+        << errors;
   }
   Names expected = {"fifo", "folder", "zero"};
   if (specials.size() == 4) expected.insert(expected.begin() + 2, "null");

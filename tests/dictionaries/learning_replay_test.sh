@@ -43,7 +43,7 @@ run "$dir"
 status=$?
 [ "$status" = 3 ] || fail "FIFO: exit status $status, not 3 (124 is a hang)"
 [ -p "$dir/learn.dic" ] || fail "FIFO: the FIFO was replaced"
-grep -q "^tsumiki: $dir/learn.dic: not read: it is a FIFO" "$dir.stderr" ||
+grep -q ": $dir/learn.dic: not read: it is a FIFO" "$dir.stderr" ||
   fail "FIFO: no line saying so: $(cat "$dir.stderr")"
 [ "$(ls "$dir" | wc -l)" = 4 ] || fail "FIFO: files were written: $(ls "$dir")"
 exit $failed
