@@ -11,7 +11,10 @@ case_dir=$2
 cd "$case_dir" || exit 1
 out=$(mktemp)
 err=$(mktemp)
-trap 'rm -f "$out" "$err"' EXIT
+# "~/" in a configuration (a learning dictionary) lands in a home of the test's own.
+home=$(mktemp -d)
+trap 'rm -rf "$out" "$err" "$home"' EXIT
+export HOME=$home
 
 options=()
 [ -f options ] && read -r -a options <options
