@@ -72,7 +72,9 @@ std::string sampleConfiguration(const std::string& dictionary, const std::string
     if (at == std::string::npos) throw std::runtime_error("the sample has no " + from);
     text.replace(at, from.size(), to);
   };
-  replace("href=\"SKK-JISYO.L.sjis\"", "href=\"" + dictionary + "\"");
+  // The sample reads Debian's EUC-JP file; another dictionary is a Shift_JIS one.
+  const std::string debian = "href=\"/usr/share/skk/SKK-JISYO.L\" encoding=\"euc-jp\"";
+  if (dictionary != "/usr/share/skk/SKK-JISYO.L") replace(debian, "href=\"" + dictionary + "\"");
   replace("href=\"tsumikifude-learning.txt\"", "href=\"" + learning + "\"");
   return text;
 }

@@ -36,7 +36,8 @@ std::string sjis(const std::string& utf8);
 // A small SKK dictionary (Shift_JIS): かんじ 漢字 幹事, きょう 今日 京, か 蚊.
 std::string smallDictionary();
 // The repository's sample/tsumikifude.xml with its "href" values made absolute paths to
-// `dictionary` and `learning`.
+// `dictionary` (a Shift_JIS file; Debian's SKK-JISYO.L, which the sample names, stays as it
+// is) and `learning`.
 std::string sampleConfiguration(const std::string& dictionary, const std::string& learning);
 // The learning file in UTF-8 (it is written in Shift_JIS).
 std::string learningText(const std::string& path);
