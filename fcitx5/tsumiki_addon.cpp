@@ -37,12 +37,18 @@ class LabelledWord : public fcitx::CandidateWord {
 }  // namespace
 
 TsumikiAddon::TsumikiAddon(fcitx::Instance* instance)
-    : instance(instance), desktop(Fcitx5Desktop::Hooks{{}, {}, [this](FrameRequest request) {
-                                                         if (request == FrameRequest::Show)
-                                                           statusShown = true;
-                                                         if (request == FrameRequest::Hide)
-                                                           statusShown = false;
-                                                       }}) {
+    : instance(instance),
+      foreground(instance),
+      desktop(Fcitx5Desktop::Hooks{[this](fcitx::InputContext* ic, ImeRequest request) {
+                                     foreground.setStatus(ic, request);
+                                   },
+                                   [this](fcitx::InputContext* ic, const std::string& text) {
+                                     foreground.input(ic, text, *keymapFor(ic));
+                                   },
+                                   [this](FrameRequest request) {
+                                     if (request == FrameRequest::Show) statusShown = true;
+                                     if (request == FrameRequest::Hide) statusShown = false;
+                                   }}) {
   setProgramDirectory(libraryDirectory());
   setCurrentDesktop(&desktop);
   watchers.emplace_back(instance->watchEvent(
@@ -124,7 +130,7 @@ const XkbVkMap* TsumikiAddon::keymapFor(fcitx::InputContext* ic) {
 }
 
 void TsumikiAddon::onKey(fcitx::KeyEvent& event) {
-  if (!engine.loaded()) return;
+  if (!engine.loaded() || foreground.feeding()) return;
   fcitx::InputContext* ic = event.inputContext();
   const XkbVkMap* keymap = keymapFor(ic);
   const fcitx::Key& raw = event.rawKey();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fcitx5/fcitx5_desktop.h"
+#include "platform/fcitx5/foreground_input_method.h"
 #include "platform/fcitx5/key_engine.h"
 #include "platform/fcitx5/panel_view.h"
 #include "platform/fcitx5/xkb_vk_map.h"
@@ -40,6 +41,7 @@ class TsumikiAddon : public fcitx::AddonInstance {
   const XkbVkMap* keymapFor(fcitx::InputContext* ic);
 
   fcitx::Instance* instance;
+  ForegroundInputMethod foreground;
   Fcitx5Desktop desktop;
   KeyEngine engine;
   PanelView panel;

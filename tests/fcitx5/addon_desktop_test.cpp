@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/fcitx5/addon_fixture.h"
 
 namespace Tsumiki::Testing {
@@ -93,6 +96,59 @@ TEST(AddonConfiguration, ThatDoesNotLoadLeavesEveryKeyToFcitx5) {
   const std::string expected = "tsumikifude: " + desktop.configHome() +
                                "/tsumikifude/tsumikifude.xml: Unknown Type \"nosuchitem\"";
   EXPECT_NE(desktop.fcitx5Log().find(expected), std::string::npos) << desktop.fcitx5Log();
+}
+
+// F3 and F4 turn the user's other input method on and off, F5 feeds it かな, F6 and F7 set
+// its alphanumeric and native modes; every other key passes through (to anthy while it is on).
+const char* const kImeConfiguration =
+    "<configuration><table id=\"normal\">"
+    "<keyevent code=\"72\" iskeyup=\"false\"><setglobalimestatus status=\"on\"/></keyevent>"
+    "<keyevent code=\"73\" iskeyup=\"false\"><setglobalimestatus status=\"off\"/></keyevent>"
+    "<keyevent code=\"74\" iskeyup=\"false\"><inputglobalime input=\"かな\"/></keyevent>"
+    "<keyevent code=\"75\" iskeyup=\"false\">"
+    "<setglobalimestatus status=\"alphanumeric\"/></keyevent>"
+    "<keyevent code=\"76\" iskeyup=\"false\"><setglobalimestatus status=\"native\"/></keyevent>"
+    "<keyevent code=\"other\" iskeyup=\"false\"><sendkey iskeyup=\"false\"/></keyevent>"
+    "</table></configuration>";
+
+TEST(AddonImeItems, DriveTheOtherInputMethodInTheSameInputContext) {
+  Fcitx5Testing::DesktopOptions options = addonOptions(DesktopKind::X11, kImeConfiguration);
+  options.inputMethods = {"anthy"};
+  Fcitx5Desktop desktop(options);
+  auto field = desktop.openField("gtk3");
+  auto& keys = desktop.keyboard();
+  auto inputMethodIs = [&](const std::string& name) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (desktop.currentInputMethod() != name) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  };
+
+  keys.tap("F3");
+  ASSERT_TRUE(inputMethodIs("anthy")) << desktop.currentInputMethod();
+  // Fed characters join anthy's composition, as do the keys that pass through to it.
+  keys.tap("F5");
+  EXPECT_TRUE(field->waitForPreedit("かな")) << field->preedit();
+  keys.type("a");
+  EXPECT_TRUE(field->waitForPreedit("かなあ")) << field->preedit();
+  keys.tap("Return");
+  ASSERT_TRUE(field->waitForText("かなあ")) << field->text();
+
+  keys.tap("F6");
+  keys.type("b");
+  keys.tap("Return");
+  ASSERT_TRUE(field->waitForText("かなあｂ")) << field->text();
+  keys.tap("F7");
+  keys.type("i");
+  keys.tap("Return");
+  ASSERT_TRUE(field->waitForText("かなあｂい")) << field->text();
+
+  keys.tap("F4");
+  ASSERT_TRUE(inputMethodIs("keyboard-us")) << desktop.currentInputMethod();
+  keys.type("c");
+  ASSERT_TRUE(field->waitForText("かなあｂいc")) << field->text();
 }
 
 }  // namespace
