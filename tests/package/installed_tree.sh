@@ -19,6 +19,13 @@ for file in bin/tsumikifude bin/tsumiki-replay bin/tsumiki-dict \
   share/man/man1/tsumikifude.1 share/man/man1/tsumiki-replay.1 share/man/man1/tsumiki-dict.1; do
   [ -s "$scratch/installed/$file" ] || fail "$file is not installed"
 done
+# The fcitx5 addon, when the build has one, in fcitx5's own folders.
+if [ -e "$build/lib/fcitx5/libtsumikifude.so" ]; then
+  find "$scratch/installed/lib" -path "*/fcitx5/libtsumikifude.so" | grep -q . ||
+    fail "the fcitx5 addon's library is not installed"
+  [ -s "$scratch/installed/share/fcitx5/addon/tsumikifude.conf" ] ||
+    fail "the fcitx5 addon's file is not installed"
+fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$scratch/installed/share/applications/tsumikifude.desktop" ||
     fail "the desktop entry is not valid"
