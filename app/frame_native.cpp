@@ -14,6 +14,13 @@ GdkWindow* frameGdkWindow(TsumikiFrame* frame) {
   return gtk_widget_get_window(widget);
 }
 
+// The window manager drops the state of a window it no longer maps, and GTK follows it: each
+// time the window is mapped again it asks anew (a request to the window manager by then).
+gboolean onMapped(GtkWidget* widget, GdkEvent*, gpointer) {
+  gtk_window_set_keep_above(GTK_WINDOW(widget), TRUE);
+  return FALSE;
+}
+
 GdkFilterReturn onEvent(GdkXEvent* native, GdkEvent*, gpointer data) {
   XEvent* event = static_cast<XEvent*>(native);
   if (event->type != ClientMessage) return GDK_FILTER_CONTINUE;
@@ -40,5 +47,17 @@ void removeKeyMessageFilter(TsumikiFrame* frame) {
 }
 
 void keepFocusWhenShown(TsumikiFrame* frame) {
-  gtk_window_set_focus_on_map(GTK_WINDOW(frame->GetHandle()), FALSE);
+  GtkWindow* window = GTK_WINDOW(frame->GetHandle());
+  // A caption with a close box, nothing to minimise, maximise or resize with: the window
+  // manager reads these (Motif hints) when the window is mapped.
+  GdkWindow* native = frameGdkWindow(frame);
+  gdk_window_set_decorations(native,
+                             GdkWMDecoration(GDK_DECOR_BORDER | GDK_DECOR_TITLE | GDK_DECOR_MENU));
+  gdk_window_set_functions(native, GdkWMFunction(GDK_FUNC_MOVE | GDK_FUNC_CLOSE));
+
+  gtk_window_set_focus_on_map(window, FALSE);
+  // WM_HINTS input False: a click (or the window manager's focus-follows-new-window) never
+  // gives it the focus, so keys keep going to the application the user types into.
+  gtk_window_set_accept_focus(window, FALSE);
+  g_signal_connect(GTK_WIDGET(window), "map-event", G_CALLBACK(onMapped), nullptr);
 }

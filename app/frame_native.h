@@ -11,5 +11,6 @@ unsigned long frameWindowId(TsumikiFrame* frame);
 void installKeyMessageFilter(TsumikiFrame* frame);
 void removeKeyMessageFilter(TsumikiFrame* frame);
 // Showing the status window must not take the keyboard focus from the application the user
-// types into.
+// types into. Also asks the window manager for a caption and a close box only, and to keep the
+// window above the others each time it is shown.
 void keepFocusWhenShown(TsumikiFrame* frame);

@@ -3,12 +3,19 @@
 #include "keywarden/keywarden.h"
 #ifdef TSUMIKI_HAVE_INPUTPILOT
 #include "inputpilot/inputpilot.h"
+#include "inputpilot/shared_block.h"
 #endif
 
 namespace HookLibraries {
 
 // Only the low byte of InstallHook's answer counts.
 bool installKeyHook(unsigned long window) { return (InstallHook(window) & 0xFF) != 0; }
+std::string keyHookError() {
+  std::string reason = KeywardenInstallError();
+  const std::string prefix = "keywarden: ";
+  if (reason.rfind(prefix, 0) == 0) reason.erase(0, prefix.size());
+  return reason.empty() ? "unknown reason" : reason;
+}
 void uninstallKeyHook() { UninstallHook(); }
 unsigned long keyMessage() { return GetUniqueMessage(); }
 void acknowledgeKeyMessage(long serial) { KeywardenAcknowledge(serial); }
@@ -16,10 +23,19 @@ void acknowledgeKeyMessage(long serial) { KeywardenAcknowledge(serial); }
 #ifdef TSUMIKI_HAVE_INPUTPILOT
 bool installInputPilot(unsigned long window) { return InstallInputPilot(window); }
 void uninstallInputPilot() { UninstallInputPilot(); }
+std::string inputPilotError() {
+  InputPilot::RunningCopy copy;
+  if (!InputPilot::findRunningCopy(copy))
+    return "InputPilot cannot be installed (is another copy starting?)";
+  std::string line = "TsumikiFude is already running (process " + std::to_string(copy.pid);
+  if (!copy.display.empty()) line += " on display " + copy.display;
+  return line + "); only one copy runs per user";
+}
 #else
 // Stand-in that succeeds: input-method requests then change nothing.
 bool installInputPilot(unsigned long) { return true; }
 void uninstallInputPilot() {}
+std::string inputPilotError() { return ""; }
 #endif
 
 }  // namespace HookLibraries

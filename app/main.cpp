@@ -8,6 +8,7 @@
 #include "app/autostart.h"
 #include "app/command_line.h"
 #include "app/configuration_search.h"
+#include "app/toolkit_log.h"
 #include "app/tsumiki_app.h"
 #include "conversion/program_directory.h"
 
@@ -45,5 +46,8 @@ int main(int argc, char** argv) {
   }
   setConfigurationOverride(line.configPath);
   setenv("GDK_BACKEND", "x11", 1);
-  return wxEntry(argc, argv);
+  routeGlibLog(toolkitDiagnosticsWanted());
+  // A start-up that gives up ends with status 1 (wxEntry answers -1).
+  const int status = wxEntry(argc, argv);
+  return status < 0 ? 1 : status;
 }

@@ -15,6 +15,7 @@
 #include "app/orderly_exit.h"
 #include "app/reload_signal.h"
 #include "app/sjis_text.h"
+#include "app/toolkit_log.h"
 #include "app/tsumiki_frame.h"
 #include "conversion/label_translation.h"
 #include "conversion/program_directory.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr long kFrameStyle =
-    wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX | wxSYSTEM_MENU;
+// wxSIMPLE_BORDER would make GTK ask for no decorations at all: no caption, no close box.
+constexpr long kFrameStyle = wxCAPTION | wxSTAY_ON_TOP | wxCLOSE_BOX | wxSYSTEM_MENU;
 
 // Guide texts of the item model ("Clear", "BS") through the catalog, Shift_JIS both ways.
 std::string translateSjis(const std::string& text) {
@@ -44,6 +45,7 @@ TsumikiApp::TsumikiApp() = default;
 TsumikiApp::~TsumikiApp() = default;
 
 bool TsumikiApp::OnInit() {
+  routeWxLog(toolkitDiagnosticsWanted());
   // The program directory is the running executable's, for catalogs and "href" alike: a bare
   // program name on the command line must not turn it into "/".
   const wxString programDirectory = wxString::FromUTF8(Tsumiki::programDirectory());
@@ -53,6 +55,7 @@ bool TsumikiApp::OnInit() {
   mainFrame = new TsumikiFrame(nullptr, wxID_ANY, utf8("つみきふで"), wxDefaultPosition,
                                wxSize(645, 125), kFrameStyle, "frame");
   SetTopWindow(mainFrame);
+  mainFrame->keepOuterSize();
   keepFocusWhenShown(mainFrame);
 
   try {
@@ -63,25 +66,45 @@ bool TsumikiApp::OnInit() {
     return false;
   }
   Tsumiki::setCurrentDesktop(desktop.get());
-  installExitSignals([this] { requestExit(); });
+  // A reload asked for before start-up is done changes nothing (see reloadConfiguration).
   installReloadSignal([this] { reloadConfiguration(); });
   mainFrame->setReloadRequest([this] { reloadConfiguration(); });
 
-  const unsigned long window = frameWindowId(mainFrame);
-  installKeyMessageFilter(mainFrame);
-  // No message box for these (there is nothing the user can do in it), but a line on standard
-  // error, so that a start from a terminal does not end without a word.
-  if (!HookLibraries::installKeyHook(window)) {
-    std::fputs("tsumikifude: the keyboard hook cannot be installed\n", stderr);
+  // The configuration is read before anything is installed: a long load must neither hold
+  // the keyboards nor outlast a termination signal, which ends the process at once until the
+  // signals are taken over below (there is nothing to remove or save yet). The same holds
+  // while an error box waits.
+  // Paths stay bytes: a directory name that is not UTF-8 would not survive a wxString.
+  const std::string path = configurationPath();
+  if (path.empty()) {
+    std::fputs("tsumikifude: no configuration file was found\n", stderr);
+    wxMessageBox("Error! No Configuration File!!!", "Error", wxOK | wxICON_ERROR, mainFrame);
     return false;
   }
-  hookInstalled = true;
+  const std::string error = mainFrame->loadConfiguration(path);
+  if (!error.empty()) {
+    reportStartupError(error);
+    return false;
+  }
+
+  installExitSignals([this] { requestExit(); });
+  const unsigned long window = frameWindowId(mainFrame);
+  installKeyMessageFilter(mainFrame);
+  // InputPilot first: its per-user block tells a second copy from a keyboard that another
+  // program holds. No message box for these (there is nothing the user can do in it), but a
+  // line on standard error.
   if (!HookLibraries::installInputPilot(window)) {
-    std::fputs("tsumikifude: InputPilot cannot be installed (is another copy running?)\n", stderr);
-    uninstallHooks();
+    std::fprintf(stderr, "tsumikifude: %s\n", HookLibraries::inputPilotError().c_str());
     return false;
   }
   pilotInstalled = true;
+  if (!HookLibraries::installKeyHook(window)) {
+    std::fprintf(stderr, "tsumikifude: the keyboard hook cannot be installed: %s\n",
+                 HookLibraries::keyHookError().c_str());
+    uninstallHooks();
+    return false;
+  }
+  hookInstalled = true;
   // After the hooks: their connections share the handler, and any of them may notice first.
   installDisplayLossHandler([this] {
     Tsumiki::setCurrentDesktop(nullptr);
@@ -89,26 +112,12 @@ bool TsumikiApp::OnInit() {
     if (pilotInstalled) HookLibraries::uninstallInputPilot();
   });
 
-  // Paths stay bytes: a directory name that is not UTF-8 would not survive a wxString.
-  const std::string path = configurationPath();
-  // On a failure the hooks go before the box: Keywarden holds every keyboard, so the key
-  // that dismisses the box (and any other) would be swallowed while it waits.
-  if (path.empty()) {
-    uninstallHooks();
-    wxMessageBox("Error! No Configuration File!!!", "Error", wxOK | wxICON_ERROR, mainFrame);
-    return false;
-  }
-  const std::string error = mainFrame->loadConfiguration(path);
-  if (!error.empty()) {
-    uninstallHooks();
-    reportStartupError(error);
-    return false;
-  }
   mainFrame->Hide();
   if (exitRequested) {
     uninstallHooks();
     return false;
   }
+  mainFrame->announceMissingTray();
   running = true;
   return true;
 }

@@ -26,6 +26,7 @@
 
 namespace {
 
+// Mini frames draw their own caption, so the simple border costs them nothing on GTK.
 constexpr long kChildWindowStyle =
     wxCAPTION | wxSIMPLE_BORDER | wxSTAY_ON_TOP | wxCLOSE_BOX | wxSYSTEM_MENU;
 
@@ -51,6 +52,8 @@ wxBEGIN_EVENT_TABLE(TsumikiFrame, wxFrame)
     EVT_LEFT_DOWN(TsumikiFrame::OnLeftDown)
     EVT_RIGHT_DOWN(TsumikiFrame::OnRightDown)
     EVT_SYS_COLOUR_CHANGED(TsumikiFrame::OnSysColourChanged)
+    EVT_SHOW(TsumikiFrame::OnShow)
+    EVT_SIZE(TsumikiFrame::OnSize)
 wxEND_EVENT_TABLE()
 
     // clang-format on
@@ -255,8 +258,14 @@ void TsumikiFrame::openRegistWordFrame() {
     }
   }
   window->setTexts(headword);
-  const wxPoint position = GetPosition();
-  window->Move(position.x, position.y + GetSize().GetHeight());
+  if (shownOnce) {
+    const wxPoint position = GetPosition();
+    window->Move(position.x, position.y + GetSize().GetHeight());
+  } else {
+    // Before the status window was ever shown nobody knows where it will be (the window
+    // manager places it): the middle of the screen, not under a corner at (0, 0).
+    window->CentreOnScreen(wxBOTH);
+  }
   window->Show();
 }
 
@@ -281,6 +290,41 @@ void TsumikiFrame::OnRightDown(wxMouseEvent& event) {
   wxWindow* source = dynamic_cast<wxWindow*>(event.GetEventObject());
   if (source && source != this) position = ScreenToClient(source->ClientToScreen(position));
   PopupMenu(popupMenu, position);
+}
+
+void TsumikiFrame::OnShow(wxShowEvent& event) {
+  if (event.IsShown()) shownOnce = true;
+  event.Skip();
+}
+
+void TsumikiFrame::OnSize(wxSizeEvent& event) {
+  // GTK learns the size of the window manager's decorations only once the window is on the
+  // screen, and then keeps the client size: give the outer size back to the decorations.
+  const wxSize decorations = GetSize() - GetClientSize();
+  if (outerSize != wxDefaultSize && decorations != lastDecorations) {
+    lastDecorations = decorations;
+    if (GetSize() != outerSize) {
+      SetSizeHints(outerSize, outerSize);
+      SetSize(outerSize);
+    }
+  }
+  event.Skip();
+}
+
+void TsumikiFrame::keepOuterSize() {
+  outerSize = GetSize();
+  lastDecorations = GetSize() - GetClientSize();
+  SetSizeHints(outerSize, outerSize);
+}
+
+void TsumikiFrame::announceMissingTray() const {
+  if (wxTaskBarIcon::IsAvailable()) return;
+  // The icon appears by itself if a notification area starts later.
+  std::fputs(
+      "tsumikifude: this desktop has no notification area (tray): the status window shows "
+      "with the key the configuration binds to <showframe/> (in the sample Caps Lock, "
+      "Eisu, Zenkaku/Hankaku or Henkan)\n",
+      stderr);
 }
 
 void TsumikiFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {

@@ -61,6 +61,12 @@ class TsumikiFrame : public wxFrame {
   // Opens another registration window, pre-filled with the current headword, just below.
   void openRegistWordFrame();
 
+  // The window's outer size (decorations included) stays what it is now, not resizable.
+  void keepOuterSize();
+  // One line on standard error when the desktop has no notification area to show the tray
+  // icon in, saying how the window is shown instead.
+  void announceMissingTray() const;
+
   // Releases the tree now (keys held for the desktop first); the frame shows what it showed.
   void releaseHolder();
   // The same for the running frame's tree, from any thread, once the display is gone: nothing
@@ -84,6 +90,8 @@ class TsumikiFrame : public wxFrame {
   void OnLeftDown(wxMouseEvent& event);
   void OnRightDown(wxMouseEvent& event);
   void OnSysColourChanged(wxSysColourChangedEvent& event);
+  void OnShow(wxShowEvent& event);
+  void OnSize(wxSizeEvent& event);
   // Clicks on a label belong to the frame, as they would with labels that ignore the mouse.
   void forwardMouse(wxWindow* child);
 
@@ -100,6 +108,10 @@ class TsumikiFrame : public wxFrame {
   std::function<void()> reloadRequest;
   int keyEventDepth = 0;
   std::optional<std::pair<int, int>> lastKey;  // code and kind of the last key event
+  // Whether the window has been on the screen, so that its position means something.
+  bool shownOnce = false;
+  wxSize outerSize = wxDefaultSize;
+  wxSize lastDecorations;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -1,7 +1,6 @@
 // The exported functions: one hook per process, guarded by a mutex.
 #include "keywarden/keywarden.h"
 
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +11,7 @@ namespace {
 
 std::mutex installMutex;
 std::unique_ptr<Keywarden::Hook> installed;
+std::string installError;
 
 }  // namespace
 
@@ -19,14 +19,22 @@ extern "C" {
 
 int InstallHook(unsigned long window) {
   std::lock_guard<std::mutex> lock(installMutex);
-  if (installed || window == 0) return 0;
-  std::string reason;
-  installed = Keywarden::Hook::install(window, reason);
-  if (!installed) {
-    std::fprintf(stderr, "%s\n", reason.c_str());
+  if (installed) {
+    installError = "a hook is installed already in this process";
     return 0;
   }
-  return 1;
+  if (window == 0) {
+    installError = "no window to report the keys to";
+    return 0;
+  }
+  installError.clear();
+  installed = Keywarden::Hook::install(window, installError);
+  return installed ? 1 : 0;
+}
+
+const char* KeywardenInstallError(void) {
+  std::lock_guard<std::mutex> lock(installMutex);
+  return installError.c_str();
 }
 
 int UninstallHook(void) {

@@ -34,6 +34,9 @@ extern "C" {
  * already (in this process, or another Keywarden holds the keyboards), when the display cannot
  * be opened, or when `window` does not exist. */
 KEYWARDEN_EXPORT int InstallHook(unsigned long window);
+/* Why the last InstallHook of this process failed, in one line ("" after a success); the
+ * caller decides whether and where to say it. */
+KEYWARDEN_EXPORT const char* KeywardenInstallError(void);
 /* Releases every grab and stops the thread. Non-zero when a hook was installed. */
 KEYWARDEN_EXPORT int UninstallHook(void);
 /* The atom of the key message ("KeywardenKeyMessage"); 0 when no display can be opened. */

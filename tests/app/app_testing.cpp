@@ -84,7 +84,7 @@ std::string learningText(const std::string& path) {
 }
 
 ProgramRun::ProgramRun(const std::string& program, const std::string& home,
-                       const std::string& display) {
+                       const std::string& display, const std::vector<std::string>& extra) {
   errorFile = home + "/.tsumikifude-stderr";
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
@@ -95,10 +95,15 @@ ProgramRun::ProgramRun(const std::string& program, const std::string& home,
     environment.push_back(variable);
   skip:;
   }
-  environment.push_back("HOME=" + home);
-  environment.push_back("DISPLAY=" + display);
-  environment.push_back("LC_ALL=C.UTF-8");
-  environment.push_back("NO_AT_BRIDGE=1");
+  for (const std::string& variable :
+       {"HOME=" + home, "DISPLAY=" + display, std::string("LC_ALL=C.UTF-8"),
+        std::string("NO_AT_BRIDGE=1")}) {
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& given : extra) replaced = replaced || given.rfind(name, 0) == 0;
+    if (!replaced) environment.push_back(variable);
+  }
+  environment.insert(environment.end(), extra.begin(), extra.end());
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);

@@ -42,10 +42,12 @@ std::string sampleConfiguration(const std::string& dictionary, const std::string
 // The learning file in UTF-8 (it is written in Shift_JIS).
 std::string learningText(const std::string& path);
 
-// build/bin/tsumikifude started with HOME=`home` on `display`; stderr goes to a file.
+// build/bin/tsumikifude started with HOME=`home` on `display` in LC_ALL=C.UTF-8; stderr goes
+// to a file. `environment` ("NAME=value") is added, a name given there replacing the default.
 class ProgramRun {
  public:
-  ProgramRun(const std::string& program, const std::string& home, const std::string& display);
+  ProgramRun(const std::string& program, const std::string& home, const std::string& display,
+             const std::vector<std::string>& environment = {});
   ~ProgramRun();  // kills the program if it still runs
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;

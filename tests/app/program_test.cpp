@@ -1,113 +1,14 @@
 // The program as a person meets it, under a private X server: started on the sample
 // configuration, typed at through a second keyboard, ended by its menu, by a signal or by the
 // loss of the display, and started without a usable configuration.
-// GoogleTest before Xlib, whose macros (None, Bool) would break it.
-#include <gtest/gtest.h>
+#include "tests/app/program_fixture.h"
 
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <signal.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <thread>
-
-#include "tests/app/app_testing.h"
-#include "tests/support/x11_testing.h"
 
 namespace {
 
 using namespace AppTesting;
-using Tsumiki::Testing::HarnessKeyboard;
-using Tsumiki::Testing::ReceiverClient;
 using Tsumiki::Testing::waitUntil;
-using Tsumiki::Testing::XvfbServer;
-
-const std::string kFrameTitle = "つみきふで";
-
-// main() gives the tests and the programs they start a runtime directory of their own.
-std::string sharedBlockPath() {
-  return std::string(std::getenv("XDG_RUNTIME_DIR")) + "/tsumikifudeinputpilotsharedblk";
-}
-
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // Windows of the program come and go under the test's feet: a request on one that has
-    // just gone must not end the test process.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    xvfb = std::make_unique<XvfbServer>();
-    display = XOpenDisplay(xvfb->displayName().c_str());
-    ASSERT_NE(display, nullptr);
-    harness = std::make_unique<HarnessKeyboard>(xvfb->displayName());
-    receiver = std::make_unique<ReceiverClient>(xvfb->displayName());
-    writeFile(home.file("dictionary.sjis"), smallDictionary());
-    writeFile(home.file(".tsumikifude"),
-              sampleConfiguration(home.file("dictionary.sjis"), learningFile()));
-  }
-
-  void TearDown() override {
-    run.reset();
-    closeClients();
-  }
-
-  void closeClients() {
-    receiver.reset();
-    harness.reset();
-    if (display) XCloseDisplay(display);
-    display = nullptr;
-  }
-
-  std::string learningFile() const { return home.file("learning.txt"); }
-
-  // Starts the program and waits for its status window to exist.
-  Window start(const std::string& program = programPath()) {
-    run = std::make_unique<ProgramRun>(program, home.path(), xvfb->displayName());
-    Window frame = None;
-    waitUntil([&] { return (frame = findWindow(display, run->pid(), kFrameTitle)) != None; }, 20s);
-    return frame;
-  }
-
-  Window waitForWindow(const std::string& title) {
-    Window window = None;
-    waitUntil([&] { return (window = findWindow(display, run->pid(), title)) != None; }, 20s);
-    return window;
-  }
-
-  // The sample's kana key, which also shows the status window. Keys that come before the
-  // configuration is read are ignored, and nothing tells from outside when it has been, so
-  // the key is tried again until the window shows (the hooks are in place by then).
-  bool enterKanaMode(Window frame) {
-    if (!waitUntil([] { return std::filesystem::exists(sharedBlockPath()); }, 20s)) return false;
-    receiver->focus();
-    harness->followCoreFocus();
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      harness->tap(0x14);
-      if (waitUntil([&] { return isViewable(display, frame); }, 500ms)) return true;
-    }
-    return false;
-  }
-
-  void typeKeys(std::initializer_list<int> keys) {
-    for (int vk : keys) harness->tap(vk);
-  }
-
-  // Kana mode, か ん し ゛ (かんじ), the selection, its first candidate.
-  void convertKanji(Window frame) {
-    ASSERT_TRUE(enterKanaMode(frame)) << run->errorOutput();
-    typeKeys({0x54, 0x59, 0x44, 0xC0, 0x20, 0x41});
-    ASSERT_TRUE(receiver->waitForText("漢字")) << "received: " << receiver->text();
-  }
-
-  ScratchDirectory home;
-  std::unique_ptr<XvfbServer> xvfb;
-  Display* display = nullptr;
-  std::unique_ptr<HarnessKeyboard> harness;
-  std::unique_ptr<ReceiverClient> receiver;
-  std::unique_ptr<ProgramRun> run;
-};
 
 TEST_F(ProgramTest, RunsHiddenConvertsThroughTheSampleAndExitsFromItsMenu) {
   const Window frame = start();
@@ -138,6 +39,8 @@ TEST_F(ProgramTest, RunsHiddenConvertsThroughTheSampleAndExitsFromItsMenu) {
   EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos)
       << learningText(learningFile());
   EXPECT_EQ(receiver->text(), "漢字は");
+
+  expectOnlyOwnLines();
 }
 
 TEST_F(ProgramTest, ASecondCopyDoesNotStartAndLeavesTheFirstWorking) {
@@ -148,8 +51,10 @@ TEST_F(ProgramTest, ASecondCopyDoesNotStartAndLeavesTheFirstWorking) {
   ProgramRun second(programPath(), otherHome.path(), xvfb->displayName());
   const std::optional<int> status = second.waitForExit(20s);
   ASSERT_TRUE(status.has_value()) << "the second copy runs as well";
-  EXPECT_EQ(*status, 255) << "start-up gives up (and does not crash)";
-  EXPECT_NE(second.errorOutput().find("tsumikifude: "), std::string::npos) << second.errorOutput();
+  EXPECT_EQ(*status, 1) << "start-up gives up (and does not crash)";
+  EXPECT_EQ(second.errorOutput(), "tsumikifude: TsumikiFude is already running (process " +
+                                      std::to_string(run->pid()) + " on display " +
+                                      xvfb->displayName() + "); only one copy runs per user\n");
   typeKeys({0x54, 0x59, 0x44, 0xC0, 0x20, 0x41});
   EXPECT_TRUE(receiver->waitForText("漢字")) << "received: " << receiver->text();
 }
@@ -229,7 +134,7 @@ class FailedStartTest : public ProgramTest {
         },
         10s))
         << "the box did not take the key";
-    EXPECT_EQ(*run->waitForExit(), 255) << "start-up gives up (and does not crash)";
+    EXPECT_EQ(*run->waitForExit(), 1) << "start-up gives up (and does not crash)";
     EXPECT_FALSE(std::filesystem::exists(sharedBlockPath()));
     receiver->focus();
     harness->followCoreFocus();
@@ -261,18 +166,4 @@ TEST_F(FailedStartTest, ConfigurationThatDoesNotLoad) {
 
 }  // namespace
 
-// InputPilot's block is one per user, in its runtime directory: the tests and the programs
-// they start get a directory of their own, so that a TsumikiFude the developer runs neither
-// disturbs them nor is disturbed by them.
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  char runtime[] = "/tmp/tsumikifude-app-tests-XXXXXX";
-  if (!mkdtemp(runtime)) {
-    std::fprintf(stderr, "cannot create a runtime directory in /tmp\n");
-    return 1;
-  }
-  setenv("XDG_RUNTIME_DIR", runtime, 1);
-  int result = RUN_ALL_TESTS();
-  std::filesystem::remove_all(runtime);
-  return result;
-}
+int main(int argc, char** argv) { return AppTesting::runInOwnRuntimeDirectory(argc, argv); }

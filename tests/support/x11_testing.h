@@ -47,6 +47,20 @@ class XvfbServer {
   int pid = -1;
 };
 
+// openbox, with its own default settings (click to focus), managing `displayName`; the
+// constructor returns once it has taken the screen (throws when it does not within 10 s).
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& displayName);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+
+ private:
+  void stop();
+  int pid = -1;
+};
+
 // A second master device whose XTEST keyboard injects keys: to the server these are keys of
 // another keyboard, not the tool's own. Keys are given as VK codes and go to the window that
 // has the core keyboard's focus when followCoreFocus() was last called.

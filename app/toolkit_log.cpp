@@ -1,0 +1,39 @@
+#include "app/toolkit_log.h"
+
+#include <glib.h>
+#include <wx/log.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class DiscardLog : public wxLog {
+ protected:
+  void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
+};
+
+GLogWriterOutput discardStructured(GLogLevelFlags, const GLogField*, gsize, gpointer) {
+  return G_LOG_WRITER_HANDLED;
+}
+
+void discardMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+}  // namespace
+
+bool toolkitDiagnosticsWanted() {
+  const char* value = std::getenv("TSUMIKI_VERBOSE");
+  return value && std::strcmp(value, "1") == 0;
+}
+
+void routeGlibLog(bool verbose) {
+  if (verbose) return;
+  g_log_set_writer_func(discardStructured, nullptr, nullptr);
+  g_log_set_default_handler(discardMessage, nullptr);
+}
+
+void routeWxLog(bool verbose) {
+  wxLog* target = verbose ? static_cast<wxLog*>(new wxLogStderr) : new DiscardLog;
+  delete wxLog::SetActiveTarget(target);
+  if (verbose) wxLog::SetVerbose(true);
+}

@@ -1,0 +1,97 @@
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "tests/support/x11_testing.h"
+
+extern char** environ;
+
+namespace Tsumiki::Testing {
+namespace {
+
+// The window the running window manager names in _NET_SUPPORTING_WM_CHECK, if it names
+// itself on it as well (the EWMH proof that it is up).
+bool managerAnswers(Display* display) {
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) != Success ||
+      !data)
+    return false;
+  const Window child = count == 1 ? *reinterpret_cast<Window*>(data) : None;
+  XFree(data);
+  return child != None;
+}
+
+// Whether the window manager takes a window that is mapped now: a window mapped while openbox
+// is still starting up, after it has named itself, may never be managed.
+bool managesNewWindows(Display* display) {
+  const Window probe =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XSelectInput(display, probe, StructureNotifyMask);
+  XMapWindow(display, probe);
+  XFlush(display);
+  bool reparented = false;
+  waitUntil(
+      [&] {
+        XEvent event;
+        while (XCheckTypedWindowEvent(display, probe, ReparentNotify, &event)) reparented = true;
+        return reparented;
+      },
+      2s);
+  XDestroyWindow(display, probe);
+  XSync(display, False);
+  return reparented;
+}
+
+}  // namespace
+
+WindowManager::WindowManager(const std::string& displayName) {
+  std::string display = "DISPLAY=" + displayName;
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::string(*entry).rfind("DISPLAY=", 0) != 0) envp.push_back(*entry);
+  envp.push_back(display.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  char program[] = "openbox", option[] = "--sm-disable";
+  char* argv[] = {program, option, nullptr};
+  if (posix_spawnp(&pid, "openbox", &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  if (pid < 0) throw std::runtime_error("openbox: cannot be started (is openbox installed?)");
+  Display* probe = XOpenDisplay(displayName.c_str());
+  const bool up = probe && waitUntil([&] { return managerAnswers(probe); }, 10s) &&
+                  waitUntil([&] { return managesNewWindows(probe); }, 10s);
+  if (probe) XCloseDisplay(probe);
+  if (!up) {
+    stop();
+    throw std::runtime_error("openbox: did not take " + displayName + " within 10 s");
+  }
+}
+
+WindowManager::~WindowManager() { stop(); }
+
+void WindowManager::stop() {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5s)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  pid = -1;
+}
+
+}  // namespace Tsumiki::Testing
