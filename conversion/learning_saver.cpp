@@ -99,6 +99,7 @@ bool TLearningSaver::saveNow() {
 }
 
 bool TLearningSaver::saveAndReport(const std::vector<TLearningChange>& changes) {
+  std::lock_guard<std::mutex> lock(fileMutex);
   file.apply(changes);
   TLearningFile::Result result = file.save();
   std::string report;

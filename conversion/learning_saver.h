@@ -53,7 +53,8 @@ class TLearningSaver {
   // Saves on the calling thread; prints the lines not printed just before.
   bool saveAndReport(const std::vector<TLearningChange>& changes);
 
-  TLearningFile file;  // the saving thread's alone while it runs
+  std::mutex fileMutex;  // whoever saves: the thread, saveNow, a display-loss handler
+  TLearningFile file;
   std::string lastReport;
 
   std::mutex mutex;

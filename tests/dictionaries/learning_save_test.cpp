@@ -113,6 +113,27 @@ TEST_F(LearningSaveTest, ReadOnlyDirectoryWritesTheFileInPlaceOrSaysWhereItFaile
       << errors;
 }
 
+TEST_F(LearningSaveTest, AFileMountedOnItsOwnIsWrittenInPlace) {
+  writeFile(at("learn.dic"), kHeader);
+  writeFile(at("elsewhere.dic"), kHeader + "k /w\\1/\n");
+  if (mount(at("elsewhere.dic").c_str(), at("learn.dic").c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "cannot bind-mount here (" << std::strerror(errno) << ")";
+  }
+  TLearningDictionary dictionary;
+  dictionary.setAttribute("href", "learn.dic");
+  dictionary.addWord("k", "v", 3);
+  const std::string errors = saveInChild(dictionary, false);
+  const std::string seen = readFile(at("learn.dic"));
+  umount(at("learn.dic").c_str());
+  EXPECT_EQ(seen, kHeader + "k /v\\3/w\\1/\n");
+  EXPECT_EQ(readFile(at("elsewhere.dic")), kHeader + "k /v\\3/w\\1/\n");
+  EXPECT_NE(errors.find(at("learn.dic") + ": renaming the temporary file failed: "),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(namesIn(directory),
+            (std::vector<std::string>{"elsewhere.dic", "learn.dic", "learn.dic.bak"}));
+}
+
 TEST_F(LearningSaveTest, FullDiskKeepsTheOldFile) {
   if (mount("tsumiki-test", directory.c_str(), "tmpfs", 0, "size=64k") != 0) {
     GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
