@@ -35,8 +35,11 @@ ChildProcess::ChildProcess(const SpawnSpec& spec) : program(spec.argv.at(0)) {
     if (getppid() != parent) _exit(127);
     setpgid(0, 0);
     dup2(spec.pipeStdin ? in[0] : null, 0);
-    dup2(spec.pipeStdout ? out[1] : log, 1);
-    dup2(log, 2);
+    if (spec.pipeStdout)
+      dup2(out[1], 1);
+    else if (!spec.inheritOutput)
+      dup2(log, 1);
+    if (!spec.inheritOutput) dup2(log, 2);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -21,6 +21,7 @@ struct SpawnSpec {
   std::string log;                       // standard error, and standard output unless piped
   bool pipeStdin = false;
   bool pipeStdout = false;
+  bool inheritOutput = false;  // keeps this process's stdout and stderr instead of the log
 };
 
 class ChildProcess {

@@ -333,6 +333,9 @@ void Fcitx5Desktop::writeFcitx5Config() {
   std::snprintf(config, sizeof config, kFcitx5Config,
                 options.defaultInputMethod == "keyboard-us" ? "False" : "True");
   writeFile(configHome() + "/fcitx5/config", config);
+  // XIM clients draw the preedit themselves, as the IM modules and text-input do, so a test
+  // sees it in the field.
+  writeFile(configHome() + "/fcitx5/conf/xim.conf", "UseOnTheSpot=True\n");
   for (const auto& [relative, text] : options.configFiles)
     writeFile(configHome() + "/" + relative, text);
 }
@@ -413,12 +416,20 @@ bool Fcitx5Desktop::focusIn(unsigned long window) {
   auto* d = static_cast<Display*>(xdisplay);
   XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
   XSync(d, False);
+  // Qt takes a focus that comes back within a moment as never lost, and tells nobody.
+  std::this_thread::sleep_for(300ms);
   XSetInputFocus(d, window, RevertToParent, CurrentTime);
   XSync(d, False);
   return true;
 }
 
+TestKeyboard& Fcitx5Desktop::keyboard() {
+  if (!keys) unavailable("the test desktop has been torn down");
+  return *keys;
+}
+
 std::unique_ptr<Field> Fcitx5Desktop::openField(const std::string& kind) {
+  if (rootDir.empty()) unavailable("the test desktop has been torn down");
   static int opened = 0;
   std::string log = rootDir + "/field-" + std::to_string(++opened) + "-" + kind + ".log";
   auto field = std::make_unique<Field>(
@@ -448,6 +459,10 @@ std::unique_ptr<Field> Fcitx5Desktop::openField(const std::string& kind) {
     unavailable("fcitx5 never had the " + kind + " field's input context in focus (" +
                 (info.empty() ? logTail(log) : info) + ")");
   }
+  // A GTK client on XIM now and then leaves keys that came in a burst in its queue until the
+  // next X event (about one run in thirty typed "H" of "Hello" and the rest only later):
+  // there, keys come a few milliseconds apart, as a fast typist's would.
+  keys->send(kind == "gtk3-xim" ? "pace 5" : "pace 0");
   return field;
 }
 

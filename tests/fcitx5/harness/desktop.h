@@ -83,10 +83,11 @@ class Fcitx5Desktop {
   // Opens a field of `kind` (field.sh: gtk3, gtk3-xim, gtk3-text-input, qt5) and returns
   // once fcitx5 has its input context in focus. Close the previous field first.
   std::unique_ptr<Field> openField(const std::string& kind);
-  TestKeyboard& keyboard() { return *keys; }
+  TestKeyboard& keyboard();
 
   // fcitx5 itself: its pid, whether it runs, what it wrote (stdout and stderr).
   pid_t fcitx5Pid() const { return fcitx5 ? fcitx5->pid() : -1; }
+  pid_t serverPid() const { return server ? server->pid() : -1; }  // Xvfb or sway
   bool fcitx5Running() { return fcitx5 && fcitx5->running(); }
   std::string fcitx5Log() const;
   // Ends fcitx5 with `signal` and returns its wait status (nullopt if it had gone already).

@@ -87,6 +87,12 @@ bool Field::waitForPreedit(const std::string& preedit, std::chrono::milliseconds
   return changed.wait_for(lock, timeout, [&] { return seen() || ended; }) && seen();
 }
 
+bool Field::waitForPreeditNow(const std::string& preedit, std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> lock(mutex);
+  return changed.wait_for(lock, timeout, [&] { return currentPreedit == preedit || ended; }) &&
+         currentPreedit == preedit;
+}
+
 std::optional<std::int64_t> Field::waitForTextChange(std::int64_t sinceNs,
                                                      std::chrono::milliseconds timeout) const {
   std::unique_lock<std::mutex> lock(mutex);

@@ -42,6 +42,8 @@ class Field {
   bool waitForText(const std::string& text, std::chrono::milliseconds timeout = 5s) const;
   // Whether the preedit was `preedit` at some moment since the last clear(), within `timeout`.
   bool waitForPreedit(const std::string& preedit, std::chrono::milliseconds timeout = 5s) const;
+  // Whether the preedit shown now is `preedit` within `timeout` ("" once it is cleared).
+  bool waitForPreeditNow(const std::string& preedit, std::chrono::milliseconds timeout = 5s) const;
   // The time of the first text change seen at or after `sinceNs`, within `timeout`.
   std::optional<std::int64_t> waitForTextChange(std::int64_t sinceNs,
                                                 std::chrono::milliseconds timeout = 5s) const;

@@ -13,6 +13,7 @@ struct keyboard {
   const struct key_backend* backend;
   unsigned char down[max_keys];
   int64_t first_sent;
+  long pace_ms;
 };
 
 static int64_t now_ns(void) {
@@ -49,6 +50,11 @@ static int send_key(struct keyboard* k, xkb_keycode_t code, int down) {
   if (evdev >= max_keys) return 1;
   if (!k->first_sent) k->first_sent = now_ns();
   if (k->backend->key(k->backend->data, evdev, down)) return 1;
+  if (k->pace_ms) {
+    if (k->backend->sync(k->backend->data)) return 1;
+    struct timespec pause = {k->pace_ms / 1000, (k->pace_ms % 1000) * 1000000};
+    nanosleep(&pause, NULL);
+  }
   k->down[evdev] = (unsigned char)down;
   enum xkb_state_component changed =
       xkb_state_update_key(k->state, code, down ? XKB_KEY_DOWN : XKB_KEY_UP);
@@ -105,6 +111,13 @@ static const char* run_line(struct keyboard* k, char* line) {
     return NULL;
   }
   if (!rest || !*rest) return "a key is missing";
+  if (!strcmp(op, "pace")) {
+    char* end = NULL;
+    long ms = strtol(rest, &end, 10);
+    if (*end || ms < 0 || ms > 1000) return "pace takes milliseconds from 0 to 1000";
+    k->pace_ms = ms;
+    return NULL;
+  }
   if (!strcmp(op, "chord")) {
     xkb_keycode_t codes[16];
     int n = 0;
@@ -129,11 +142,11 @@ static const char* run_line(struct keyboard* k, char* line) {
     if (send_key(k, code, !strcmp(op, "down"))) return "the display server refused the key";
     return NULL;
   }
-  return "unknown command (down, up, tap, chord, type)";
+  return "unknown command (down, up, tap, chord, type, pace)";
 }
 
 int key_commands_run(struct xkb_keymap* keymap, const struct key_backend* backend) {
-  struct keyboard k = {keymap, xkb_state_new(keymap), backend, {0}, 0};
+  struct keyboard k = {keymap, xkb_state_new(keymap), backend, {0}, 0, 0};
   char line[4096];
   int status = 0;
   setvbuf(stdout, NULL, _IOLBF, 0);

@@ -6,6 +6,7 @@
  *                                   evdev code N; tap adds Shift for a keysym on level 2
  *   chord KEY KEY...                presses in order, releases in reverse (chord Control_L s)
  *   type TEXT                       the rest of the line, character by character (US layout)
+ *   pace MS                         waits MS milliseconds (0-1000) after each key event from now
  *
  * Answers: "ok NS" (NS: CLOCK_MONOTONIC nanoseconds when the first event left) or
  * "error REASON". At end of input every key still down is released. */
