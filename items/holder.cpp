@@ -107,9 +107,12 @@ std::string THolder::getTableGuideWord(std::string id, int code, int kind) {
 }
 
 bool THolder::enterNestedUse(int maxDepth, long maxRuns) {
-  if (nestedUseDepth >= maxDepth || nestedUseRuns >= maxRuns) return false;
-  ++nestedUseDepth;
+  // Refused attempts count too: an event of many usetables stops at the budget, not after
+  // trying each of them once per run.
+  if (nestedUseRuns >= maxRuns) return false;
   ++nestedUseRuns;
+  if (nestedUseDepth >= maxDepth) return false;
+  ++nestedUseDepth;
   return true;
 }
 

@@ -53,9 +53,9 @@ class THolder : public TItem {
 
   // The usetable budget of the key event or guide-word query in progress: handleKey and
   // getCurrentGuideWord each start one, and so do useTable and getTableGuideWord when called
-  // outside both. enterNestedUse answers false, counting nothing, when one more nested run
-  // would go deeper than `maxDepth` or past `maxRuns` in all; each true is paired with a
-  // leaveNestedUse.
+  // outside both. enterNestedUse counts one attempt and answers false when the run would go
+  // deeper than `maxDepth` or when `maxRuns` attempts were made already; each true is paired
+  // with a leaveNestedUse.
   bool enterNestedUse(int maxDepth, long maxRuns);
   void leaveNestedUse() { --nestedUseDepth; }
 

@@ -12,9 +12,9 @@ namespace Tsumiki {
 //
 // Tables that use each other (or themselves) are cut off: a usetable nested inside
 // kMaxDepth others answers false (execute) or "" (getGuideWord) without running anything, and
-// so does every one once kMaxNestedRuns have run in the same key event (or guide-word query),
-// so tables that use themselves several times per key cannot take exponential time, however
-// many usetables the event holds.
+// so does every one once kMaxNestedRuns usetables were tried in the same key event (or
+// guide-word query), so tables that use themselves several times per key cannot take
+// exponential time, however many usetables the event holds.
 class TUseTable : public TItem {
  public:
   static constexpr int kMaxDepth = 16;

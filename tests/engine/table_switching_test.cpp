@@ -85,13 +85,15 @@ TEST_F(TableSwitchingTest, RunBudgetCoversTheWholeKeyEvent) {
     desktop.clear();
     return downs;
   };
-  for (int round = 0; round < 2; ++round) {
-    holder->handleKey(0x41, Down);
-    EXPECT_EQ(runs(), 1u + TUseTable::kMaxNestedRuns);
-  }
+  holder->handleKey(0x41, Down);
+  const std::size_t first = runs();
+  EXPECT_GT(first, std::size_t(TUseTable::kMaxDepth));  // the nesting went all the way down
+  EXPECT_LE(first, 1u + TUseTable::kMaxNestedRuns);
+  holder->handleKey(0x41, Down);
+  EXPECT_EQ(runs(), first);
   // Called from outside a key event, a table run gets a budget of its own.
   EXPECT_TRUE(holder->useTable("normal", 0x41, Down));
-  EXPECT_EQ(runs(), 1u + TUseTable::kMaxNestedRuns);
+  EXPECT_EQ(runs(), first);
 }
 
 }  // namespace
