@@ -13,50 +13,6 @@
 
 namespace Tsumiki {
 
-namespace {
-
-bool endsWith(const std::string& text, const char* tail, std::size_t tailSize) {
-  return text.size() >= tailSize && text.compare(text.size() - tailSize, tailSize, tail) == 0;
-}
-
-}  // namespace
-
-void TAppropriateWord::OfferedWords::clear() {
-  slots.clear();
-  used = 0;
-}
-
-bool TAppropriateWord::OfferedWords::insert(const std::vector<std::string>& words,
-                                            const std::string& word) {
-  // Short lists are scanned; longer ones go through the table, grown (and refilled) at half load.
-  constexpr std::size_t kScanned = 16;
-  if (words.size() < kScanned) {
-    for (const std::string& known : words) {
-      if (known == word) return false;
-    }
-    if (words.size() + 1 < kScanned) return true;
-  }
-  if ((used + 1) * 2 > slots.size()) {
-    slots.assign(std::max<std::size_t>(64, slots.size() * 2), kEmpty);
-    used = 0;
-    for (std::size_t i = 0; i < words.size(); ++i) place(words, words[i], static_cast<uint32_t>(i));
-  }
-  return place(words, word, static_cast<uint32_t>(words.size()));
-}
-
-bool TAppropriateWord::OfferedWords::place(const std::vector<std::string>& words,
-                                           const std::string& word, uint32_t position) {
-  const std::size_t mask = slots.size() - 1;
-  for (std::size_t slot = std::hash<std::string>()(word) & mask;; slot = (slot + 1) & mask) {
-    if (slots[slot] == kEmpty) {
-      slots[slot] = position;
-      ++used;
-      return true;
-    }
-    if (slots[slot] < words.size() && words[slots[slot]] == word) return false;
-  }
-}
-
 // Saving here, before the members go, is what writes the learning dictionaries at exit.
 TAppropriateWord::~TAppropriateWord() {
   for (auto& weak : learningDictionaries) {
@@ -83,43 +39,82 @@ bool TAppropriateWord::hasHeadword() { return !headword().empty(); }
 
 void TAppropriateWord::addToken(std::string token) {
   currentIndex = kNothing;
+  countedTotals.clear();
   composed += token;
-  tokens.push_front(TokenEntry{std::move(token), {}});
-  offered.clear();
-  for (auto& dictionary : dictionaries) {
-    for (std::string& word : dictionary->search(composed)) addCandidate(std::move(word));
+  TokenEntry entry;
+  entry.reading = std::move(token);
+  entry.candidates = TCandidateList(dictionaries, composed);
+  tokens.push_front(std::move(entry));
+}
+
+bool TAppropriateWord::mayShadow(std::size_t n) {
+  TokenEntry& entry = tokens[n];
+  if (entry.shadows < 0) {
+    entry.shadows = 0;
+    const std::string& tail = entry.reading;
+    for (std::size_t i = 0; i < entry.candidates.size() && !entry.shadows; ++i) {
+      const std::string& word = entry.candidates[i];
+      entry.shadows = word.size() >= tail.size() &&
+                      word.compare(word.size() - tail.size(), tail.size(), tail) == 0;
+    }
   }
+  return entry.shadows != 0;
 }
 
 // The same output text is never offered twice: an older candidate that, followed by the kana
-// typed after it, spells the new candidate gives way to the candidate of the longer reading.
-void TAppropriateWord::addCandidate(std::string word) {
-  TokenEntry& newest = tokens.front();
-  if (!offered.insert(newest.candidates, word)) return;
-  currentIndex = kNothing;
-
-  // The kana after an older entry is the end of the headword from that entry's end on.
-  std::size_t suffixStart = composed.size() - newest.reading.size();
-  for (std::size_t i = 1; i < tokens.size(); ++i) {
-    const std::size_t suffixSize = composed.size() - suffixStart;
-    // Every longer suffix ends with this one: once the word stops ending with it, none match.
-    if (!endsWith(word, composed.data() + suffixStart, suffixSize)) break;
-    const std::size_t stemSize = word.size() - suffixSize;
-    auto& candidates = tokens[i].candidates;
-    for (auto it = candidates.begin(); it != candidates.end();) {
-      if (it->size() == stemSize && word.compare(0, stemSize, *it) == 0) {
-        it = candidates.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    suffixStart -= tokens[i].reading.size();
+// typed after it, spells a candidate of a newer entry gives way to that one.
+bool TAppropriateWord::reachOffered(std::size_t e, std::size_t count) {
+  TokenEntry& entry = tokens[e];
+  if (e == 0) return entry.candidates.reach(count);
+  if (entry.filteredBy == e) {  // up to date: often all that a walk past this entry needs
+    if (entry.offered.size() >= count) return true;
+    if (entry.candidates.complete() && entry.checked == entry.candidates.size()) return false;
   }
-  newest.candidates.push_back(std::move(word));
+  std::size_t stemEnd = composed.size();
+  for (std::size_t n = 0; n < e; ++n) stemEnd -= tokens[n].reading.size();
+  std::string spelt;
+  // Whether `word` followed by its kana spells a candidate of one of the newest `newer` entries
+  // (the newest is 0; the kana run from the end of this entry to the end of entry n).
+  auto shadowed = [&](const std::string& word, std::size_t newer) {
+    std::size_t suffixEnd = stemEnd;
+    for (std::size_t n = e; n-- > 0;) {
+      suffixEnd += tokens[n].reading.size();
+      if (n >= newer || !mayShadow(n)) continue;  // none of its words ends with its own kana
+      spelt.assign(word).append(composed, stemEnd, suffixEnd - stemEnd);
+      if (tokens[n].candidates.contains(spelt)) return true;
+    }
+    return false;
+  };
+  // Tokens added since the offered candidates were worked out may shadow some of them.
+  if (entry.filteredBy < e) {
+    const std::size_t added = e - entry.filteredBy;
+    auto& offered = entry.offered;
+    offered.erase(std::remove_if(offered.begin(), offered.end(),
+                                 [&](uint32_t p) { return shadowed(entry.candidates[p], added); }),
+                  offered.end());
+    entry.filteredBy = e;
+  }
+  while (entry.offered.size() < count && entry.candidates.reach(entry.checked + 1)) {
+    if (!shadowed(entry.candidates[entry.checked], e)) {
+      entry.offered.push_back(static_cast<uint32_t>(entry.checked));
+    }
+    ++entry.checked;
+  }
+  return entry.offered.size() >= count;
+}
+
+std::size_t TAppropriateWord::offeredCount(std::size_t e) const {
+  return e == 0 ? tokens[0].candidates.size() : tokens[e].offered.size();
+}
+
+const std::string& TAppropriateWord::offeredWord(std::size_t e, std::size_t position) const {
+  const TokenEntry& entry = tokens[e];
+  return entry.candidates[e == 0 ? position : entry.offered[position]];
 }
 
 void TAppropriateWord::clear() {
   currentIndex = kNothing;
+  countedTotals.clear();
   tokens.clear();
   composed.clear();
 }
@@ -130,6 +125,7 @@ void TAppropriateWord::rebuildWithout(bool newest) {
   std::deque<TokenEntry> old;
   old.swap(tokens);
   composed.clear();
+  countedTotals.clear();
   if (newest) {
     old.pop_front();
   } else {
@@ -184,21 +180,32 @@ void TAppropriateWord::select(int index) {
     return;
   }
 
-  std::size_t newer = 0;  // candidates of the entries newer than the one looked at
-  std::size_t newerReadings = 0;
+  // Each entry is read only as far as the index needs: up to the position asked for in the
+  // entry that holds it, to the end in the newer ones (which it counts past). Entries counted
+  // past once are not walked again until the tokens change.
   const auto position = static_cast<std::size_t>(index);
-  for (std::size_t e = 0; e < tokens.size(); ++e) {
-    const TokenEntry& entry = tokens[e];
-    if (newer + entry.candidates.size() > position) {
-      currentIndex = index;
-      selectedWord = entry.candidates[position - newer];
-      for (std::size_t r = e; r-- > 0;) restTokens.push_back(tokens[r].reading);
-      selectedReading = composed.substr(0, composed.size() - newerReadings);
-      return;
+  std::size_t e = static_cast<std::size_t>(
+      std::upper_bound(countedTotals.begin(), countedTotals.end(), position) -
+      countedTotals.begin());
+  std::size_t newer = e == 0 ? 0 : countedTotals[e - 1];  // candidates of the newer entries
+  bool found = e < countedTotals.size();
+  for (; !found && e < tokens.size(); ++e) {
+    if (reachOffered(e, position - newer + 1)) {
+      found = true;
+      break;
     }
-    newer += entry.candidates.size();
-    newerReadings += entry.reading.size();
+    newer += offeredCount(e);
+    countedTotals.push_back(newer);
   }
+  if (!found) return;
+  currentIndex = index;
+  selectedWord = offeredWord(e, position - newer);
+  std::size_t newerReadings = 0;
+  for (std::size_t r = e; r-- > 0;) {
+    restTokens.push_back(tokens[r].reading);
+    newerReadings += tokens[r].reading.size();
+  }
+  selectedReading = composed.substr(0, composed.size() - newerReadings);
 }
 
 std::string TAppropriateWord::wordText(int index) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/candidate_list.h"
 #include "items/item.h"
 
 namespace Tsumiki {
@@ -22,11 +23,23 @@ class TLearningDictionary;
 // prefix that ends with it (in the order found, no repeats).
 struct TokenEntry {
   std::string reading;
-  std::vector<std::string> candidates;
+  TCandidateList candidates;
+  // Positions in `candidates` still offered once newer tokens exist: those that, followed by
+  // the kana typed after this token, do not spell a candidate of a newer token. Worked out as
+  // far as asked for, against the `filteredBy` tokens that were newer then.
+  std::vector<uint32_t> offered;
+  std::size_t checked = 0;  // candidates looked at for `offered`
+  std::size_t filteredBy = 0;
+  // Whether any candidate ends with `reading` (so could shadow an older token's); -1 unknown.
+  int shadows = -1;
 };
 
 // Element "appropriateword". Owns its dictionary children; saves its learning dictionaries when
 // destroyed (the only place they are written). GUI thread only; no operation reports an error.
+//
+// Candidates are read from the dictionaries only as far as a selection needs them: choosing
+// among the first few of a reading with millions costs the first few, and a key that adds a
+// token costs one lookup per dictionary however long the lists are.
 class TAppropriateWord : public TItem {
  public:
   // Selection codes below the candidate positions (0 and up).
@@ -69,28 +82,23 @@ class TAppropriateWord : public TItem {
   int selectionIndex() const { return currentIndex; }
 
  private:
-  void addCandidate(std::string word);
+  // Whether entry `e` offers at least `count` candidates, working them out as far as needed;
+  // every newer entry must be complete.
+  bool reachOffered(std::size_t e, std::size_t count);
+  std::size_t offeredCount(std::size_t e) const;
+  // Whether entry `n` (complete) has a candidate ending with its own reading.
+  bool mayShadow(std::size_t n);
+  const std::string& offeredWord(std::size_t e, std::size_t position) const;
 
-  // The words of the newest entry by text, so that long candidate lists (hundreds for common
-  // readings) are de-duplicated without a scan per word. Holds positions, never pointers.
-  class OfferedWords {
-   public:
-    void clear();
-    // False when `word` is already in `words`; otherwise records it as the next position.
-    bool insert(const std::vector<std::string>& words, const std::string& word);
-
-   private:
-    static constexpr uint32_t kEmpty = 0xFFFFFFFF;
-    bool place(const std::vector<std::string>& words, const std::string& word, uint32_t position);
-    std::vector<uint32_t> slots;  // a power of two in size, or empty
-    std::size_t used = 0;
-  };
   // Drops the newest (or oldest) token and adds the others again, oldest first.
   void rebuildWithout(bool newest);
 
   std::string id;
   std::deque<TokenEntry> tokens;  // newest at the front
   std::string composed;           // headword(), kept in step with `tokens`
+  // Running totals of the candidates offered by the newest entries, as far as select has
+  // counted past them; emptied by every change of the tokens.
+  std::vector<std::size_t> countedTotals;
   int currentIndex = kNothing;
   std::string selectedReading;
   std::string selectedWord;
@@ -100,7 +108,6 @@ class TAppropriateWord : public TItem {
   std::vector<boost::shared_ptr<TBaseDictionary>> dictionaries;
   std::vector<boost::weak_ptr<TLearningDictionary>> learningDictionaries;
   bool storeWithNext = false;
-  OfferedWords offered;  // scratch of addToken
 };
 
 // The registry of candidate-word items (owns them), and a spare composition of its own with no

@@ -196,6 +196,46 @@ std::vector<std::string> TSkkDictionary::search(std::string reading) {
   return words;
 }
 
+// Walks the lines of one reading by position (never by pointer, so text loaded later does not
+// move anything under it), splitting each run as splitRun does.
+class TSkkDictionary::Cursor : public TCandidateCursor {
+ public:
+  Cursor(const TSkkDictionary& dictionary, long first)
+      : dictionary(dictionary), line(first < 0 ? 0 : uint32_t(first) + 1) {}
+  bool next(std::string& word) override {
+    while (line != 0) {
+      const std::string_view run = dictionary.view(dictionary.lines[line - 1].run);
+      for (size_t start = position; position < run.size();) {
+        const unsigned char byte = static_cast<unsigned char>(run[position]);
+        if (byte != '/') {
+          position += byte >= 0x80 ? 2 : 1;
+          continue;
+        }
+        const size_t end = position++;
+        if (end > start) {
+          word.assign(run.substr(start, end - start));
+          return true;
+        }
+        start = position;
+      }
+      const auto& chain = dictionary.nextLines;
+      line = line - 1 < chain.size() ? chain[line - 1] : 0;
+      position = 0;
+    }
+    return false;
+  }
+
+ private:
+  const TSkkDictionary& dictionary;
+  uint32_t line;  // + 1; 0 when done
+  size_t position = 0;
+};
+
+std::unique_ptr<TCandidateCursor> TSkkDictionary::candidates(const std::string& reading) {
+  if (!pendingFiles.empty()) readPendingFiles();
+  return std::make_unique<Cursor>(*this, find(reading));
+}
+
 long TSkkDictionary::find(std::string_view reading) const {
   if (slots.empty()) return -1;
   const size_t mask = slots.size() - 1;

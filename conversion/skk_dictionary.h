@@ -33,6 +33,9 @@ class TSkkDictionary : public TBaseDictionary {
   // Reads the files named so far.
   void setHolder(boost::shared_ptr<THolder> holder) override;
   std::vector<std::string> search(std::string reading) override;
+  // Splits the reading's lines as the cursor reaches them: a reading with millions of
+  // candidates costs only what is asked for. Loading more text while it lives is allowed.
+  std::unique_ptr<TCandidateCursor> candidates(const std::string& reading) override;
 
   void setEncoding(TDictionaryEncoding from) { encoding = from; }
   void setDropAnnotations(bool drop) { dropNotes = drop; }
@@ -75,6 +78,7 @@ class TSkkDictionary : public TBaseDictionary {
   void indexLines(size_t from);
 
   void readPendingFiles();
+  class Cursor;
 
   TDictionaryEncoding encoding = TDictionaryEncoding::ShiftJis;
   bool dropNotes = false;

@@ -123,6 +123,29 @@ void BM_AddTokenCommonReading(benchmark::State& state) {
 }
 BENCHMARK(BM_AddTokenCommonReading)->Unit(benchmark::kMicrosecond);
 
+// What one key of the long reading costs with the status window open: the token, then the
+// first ten choices for the labels; and the same with every choice asked for once.
+void typeAndChoose(benchmark::State& state, int choices) {
+  const Fixture& f = fixture();
+  if (!f.loaded) return state.SkipWithError(("cannot read " + dictionaryPath).c_str());
+  auto word = f.composition();
+  for (auto _ : state) {
+    word->clear();
+    for (const std::string& token : f.tokens) {
+      word->addToken(token);
+      for (int i = 0; i < choices && !word->wordText(i).empty(); ++i) {
+      }
+    }
+  }
+  state.counters["per_key"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * f.tokens.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+void BM_TypeShowingTenChoices(benchmark::State& state) { typeAndChoose(state, 10); }
+void BM_TypeShowingEveryChoice(benchmark::State& state) { typeAndChoose(state, 1 << 30); }
+BENCHMARK(BM_TypeShowingTenChoices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TypeShowingEveryChoice)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

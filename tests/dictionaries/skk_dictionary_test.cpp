@@ -115,6 +115,11 @@ TEST(SkkDictionaryTest, MatchesAPlainReadingOfRandomText) {
     size_t withCandidates = 0;
     for (const auto& [reading, candidates] : reference) {
       ASSERT_EQ(dictionary.search(reading), candidates) << "round " << round;
+      // The cursor hands out the same words, one at a time.
+      std::vector<std::string> drained;
+      auto cursor = dictionary.candidates(reading);
+      for (std::string word; cursor->next(word);) drained.push_back(word);
+      ASSERT_EQ(drained, candidates) << "round " << round;
       if (!candidates.empty()) ++withCandidates;
     }
     EXPECT_EQ(dictionary.readingCount(), withCandidates);
