@@ -16,8 +16,29 @@
 namespace Tsumiki {
 namespace {
 
-// Word-at-a-time, and mixed well enough that the low bits alone pick the slot.
-size_t hashOf(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+// Eight bytes at a time (readings are short), and mixed well enough at the end that the low
+// bits alone pick the slot.
+size_t hashOf(std::string_view bytes) {
+  constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  uint64_t h = bytes.size() * kMultiplier;
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 29;
+  }
+  if (left > 0) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, left);
+    h = (h ^ word) * kMultiplier;
+  }
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  h ^= h >> 32;
+  return static_cast<size_t>(h);
+}
 
 // Appends the candidates of a run, "c1/c2/.../": each ends at a "/" that is not the second
 // byte of a character; empty ones (from "//") are not candidates.
@@ -181,19 +202,42 @@ void TSkkDictionary::readPendingFiles() {
 std::vector<std::string> TSkkDictionary::search(std::string reading) {
   if (!pendingFiles.empty()) readPendingFiles();
   std::vector<std::string> words;
+  searchInto(reading, words);
+  return words;
+}
+
+void TSkkDictionary::searchInto(std::string_view reading, std::vector<std::string>& words) const {
   const long first = find(reading);
-  if (first < 0) return words;
+  if (first < 0) return;
   // The lines of the reading, in order: the first, then those chained after it.
   auto following = [&](uint32_t line) { return line < nextLines.size() ? nextLines[line] : 0; };
+  const uint32_t start = uint32_t(first) + 1;
+  if (following(start - 1) == 0) {
+    // One line, as nearly every reading has: no second walk to size the list.
+    std::string_view run = view(lines[start - 1].run);
+    words.reserve(words.size() + static_cast<size_t>(std::count(run.begin(), run.end(), '/')));
+    splitRun(run, words);
+    return;
+  }
   size_t slashes = 0;  // at least one per candidate
-  for (uint32_t line = uint32_t(first) + 1; line != 0; line = following(line - 1)) {
+  for (uint32_t line = start; line != 0; line = following(line - 1)) {
     std::string_view run = view(lines[line - 1].run);
     slashes += static_cast<size_t>(std::count(run.begin(), run.end(), '/'));
   }
-  words.reserve(slashes);
-  for (uint32_t line = uint32_t(first) + 1; line != 0; line = following(line - 1))
+  words.reserve(words.size() + slashes);
+  for (uint32_t line = start; line != 0; line = following(line - 1))
     splitRun(view(lines[line - 1].run), words);
-  return words;
+}
+
+void TSkkDictionary::prefetch(std::string_view reading, bool near) const {
+  if (slots.empty()) return;
+  const uint32_t& slot = slots[hashOf(reading) & (slots.size() - 1)];
+  if (!near) {
+    __builtin_prefetch(&slot);
+  } else if (slot != 0) {
+    const Line& line = lines[slot - 1];
+    __builtin_prefetch(&line);
+  }
 }
 
 // Walks the lines of one reading by position (never by pointer, so text loaded later does not
@@ -490,21 +534,34 @@ void TSkkDictionary::indexLines(size_t from) {
   while (capacity < 2 * (readings + lines.size() - from)) capacity *= 2;
   slots.assign(capacity, 0);
   const size_t mask = capacity - 1;
-  // The slot of the reading `key`: free, or holding the first line of that reading.
-  auto slotOf = [&](Span key) -> uint32_t& {
+  // The slot of the reading `key` (whose hash is `hash`): free, or holding the first line of
+  // that reading.
+  auto slotOf = [&](Span key, size_t hash) -> uint32_t& {
     const std::string_view bytes = view(key);
-    for (size_t slot = hashOf(bytes) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       uint32_t& entry = slots[slot];
       if (entry == 0 || view(lines[entry - 1].key) == bytes) return entry;
     }
   };
-  for (uint32_t entry : known) slotOf(lines[entry - 1].key) = entry;
+  for (uint32_t entry : known) {
+    const Span key = lines[entry - 1].key;
+    slotOf(key, hashOf(view(key))) = entry;
+  }
   std::vector<uint32_t>().swap(known);
+
+  // Slots are met in no order: the hashes come first, so that each slot can be fetched a
+  // few lines before it is needed.
+  constexpr size_t kAhead = 16;
+  std::vector<size_t> hashes(lines.size() - from);
+  for (size_t line = from; line < lines.size(); ++line)
+    hashes[line - from] = hashOf(view(lines[line].key));
 
   // Readings met again: the last line of each, so chaining stays linear.
   std::unordered_map<uint32_t, uint32_t> lastLines;
   for (size_t line = from; line < lines.size(); ++line) {
-    uint32_t& entry = slotOf(lines[line].key);
+    if (line - from + kAhead < hashes.size())
+      __builtin_prefetch(&slots[hashes[line - from + kAhead] & mask], 1);
+    uint32_t& entry = slotOf(lines[line].key, hashes[line - from]);
     if (entry == 0) {
       entry = static_cast<uint32_t>(line + 1);
       ++readings;

@@ -36,6 +36,15 @@ class TSkkDictionary : public TBaseDictionary {
   // Splits the reading's lines as the cursor reaches them: a reading with millions of
   // candidates costs only what is asked for. Loading more text while it lives is allowed.
   std::unique_ptr<TCandidateCursor> candidates(const std::string& reading) override;
+  // The same, appended to `words`: a caller with many readings reuses one list. The files
+  // named must have been read (setHolder, or a first search).
+  void searchInto(std::string_view reading, std::vector<std::string>& words) const;
+
+  // Starts fetching what a search for `reading` will read: with `near` false its hash slot,
+  // with `near` true (once the slot has had time to arrive) the line the slot names. A caller
+  // with many readings to look up gives each one twice, some lookups ahead, so that searches
+  // do not wait on memory.
+  void prefetch(std::string_view reading, bool near) const;
 
   void setEncoding(TDictionaryEncoding from) { encoding = from; }
   void setDropAnnotations(bool drop) { dropNotes = drop; }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole lookup job, as a user's process sees it: load SKK-JISYO.L and look up every
-# okuri-nasi reading of it, with tsumiki-dict and with libskk's file dictionary (the
-# baseline). Prints wall time (best of N runs) and peak resident memory of each.
+# okuri-nasi reading of it, with tsumiki-dict (from the Shift_JIS copy, and from Debian's EUC-JP
+# file as an skkdictionary element with encoding="euc-jp" annotations="drop" reads it) and with
+# libskk's file dictionary (the baseline), in one run. Prints wall time (best of N runs) and
+# peak resident memory of each, and both ratios.
 # Usage: bench/dictionaries/lookup_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=${1:-build}
@@ -37,15 +39,25 @@ measure() {
   echo "$best $peak $(cat "$readings.out")"
 }
 
-read -r ours_ms ours_kb ours_out < <(measure "$dict" lookup --count "$sjis")
-printf 'tsumiki-dict lookup --count: %5d ms  peak %6.1f MB  (%s)\n' "$ours_ms" \
-  "$(awk "BEGIN { print $ours_kb / 1024 }")" "$ours_out"
+# Prints "LABEL: MS ms peak MB (OUTPUT)" and leaves the figures in $ms and $kb.
+report() {
+  local label=$1
+  shift
+  read -r ms kb out < <(measure "$@")
+  printf '%-44s %5d ms  peak %6.1f MB  (%s)\n' "$label:" "$ms" "$(awk "BEGIN { print $kb / 1024 }")" "$out"
+}
+report "tsumiki-dict lookup --count (Shift_JIS file)" "$dict" lookup --count "$sjis"
+sjis_ms=$ms sjis_kb=$kb
+report "tsumiki-dict lookup --count --from euc-jp" "$dict" lookup --count --from euc-jp \
+  --drop-annotations "$euc"
+euc_ms=$ms euc_kb=$kb
 if [ -x "$baseline" ]; then
-  read -r base_ms base_kb base_out < <(measure "$baseline" "$euc")
-  printf 'libskk file dictionary:      %5d ms  peak %6.1f MB  (%s)\n' "$base_ms" \
-    "$(awk "BEGIN { print $base_kb / 1024 }")" "$base_out"
-  printf 'speed-up: %.1fx (goal: at least 10x); peak memory goal: under 48 MB\n' \
-    "$(awk "BEGIN { print $base_ms / ($ours_ms > 0 ? $ours_ms : 1) }")"
+  report "libskk file dictionary (EUC-JP file)" "$baseline" "$euc"
+  ratio() { awk "BEGIN { printf \"%.1f\", $ms / ($1 > 0 ? $1 : 1) }"; }
+  echo "speed-up from the Shift_JIS file: $(ratio "$sjis_ms")x (goal: at least 20x)"
+  echo "speed-up reading the EUC-JP file: $(ratio "$euc_ms")x (goal: at least 10x)"
 else
   echo "libskk baseline not built (install libskk-dev and reconfigure)"
 fi
+peak=$((sjis_kb > euc_kb ? sjis_kb : euc_kb))
+echo "peak memory: $(awk "BEGIN { print $peak / 1024 }") MB (goal: at most 48 MB)"

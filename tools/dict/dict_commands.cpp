@@ -8,6 +8,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "conversion/cp932.h"
@@ -35,22 +36,6 @@ std::string convertOrFail(const std::string& text, const Converter& convert,
     start = end + 1;
   }
   throw DictError{where + ": " + problem};
-}
-
-// Calls `use` with every line of `text`, without its LF or a CR before it.
-template <class Use>
-size_t forEachLine(const std::string& text, Use use) {
-  size_t count = 0;
-  std::string line;
-  for (size_t start = 0; start < text.size(); ++count) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    size_t stop = end > start && text[end - 1] == '\r' ? end - 1 : end;
-    line.assign(text, start, stop - start);
-    use(line);
-    start = end + 1;
-  }
-  return count;
 }
 
 }  // namespace
@@ -106,12 +91,34 @@ void lookupReadings(const std::string& dictionary, const LookupOptions& options,
   const std::string sjisReadings = convertOrFail(
       input, utf8ToCp932, "standard input", "not UTF-8, or a character with no Shift_JIS form");
 
+  // One reading per line, without its LF or a CR before it.
+  std::vector<std::string_view> readings;
+  for (size_t start = 0; start < sjisReadings.size();) {
+    size_t end = sjisReadings.find('\n', start);
+    if (end == std::string::npos) end = sjisReadings.size();
+    size_t stop = end > start && sjisReadings[end - 1] == '\r' ? end - 1 : end;
+    readings.emplace_back(sjisReadings.data() + start, stop - start);
+    start = end + 1;
+  }
+  // With the SKK dictionary the hash slot and then the line of a reading are fetched some
+  // lookups ahead, so that searches seldom wait on memory, and one list of words serves all.
+  const auto* skk = dynamic_cast<const TSkkDictionary*>(table.get());
+  constexpr size_t kAhead = 8;
   size_t candidateCount = 0;
   std::string sjis;
-  size_t readingCount = forEachLine(sjisReadings, [&](const std::string& reading) {
-    std::vector<std::string> words = table->search(reading);
+  std::vector<std::string> words;
+  for (size_t i = 0; i < readings.size(); ++i) {
+    const std::string_view reading = readings[i];
+    if (skk) {
+      if (i + 2 * kAhead < readings.size()) skk->prefetch(readings[i + 2 * kAhead], false);
+      if (i + kAhead < readings.size()) skk->prefetch(readings[i + kAhead], true);
+      words.clear();
+      skk->searchInto(reading, words);
+    } else {
+      words = table->search(std::string(reading));
+    }
     candidateCount += words.size();
-    if (countOnly) return;
+    if (countOnly) continue;
     sjis += reading;
     sjis += " /";
     for (const std::string& word : words) {
@@ -119,7 +126,8 @@ void lookupReadings(const std::string& dictionary, const LookupOptions& options,
       sjis += '/';
     }
     sjis += '\n';
-  });
+  }
+  const size_t readingCount = readings.size();
   if (countOnly) {
     out << "readings=" << readingCount << " candidates=" << candidateCount << '\n';
     return;
