@@ -40,8 +40,8 @@ class TLearningFile {
 
   // Applies changes the dictionary made, in order, to the replica.
   void apply(const std::vector<TLearningChange>& changes);
-  // Whether there is anything that a save would write.
-  bool dirty() const { return changed || !written; }
+  // Whether the replica holds words the file may not have yet.
+  bool hasChanges() const { return changed; }
 
   struct Result {
     bool ok = true;

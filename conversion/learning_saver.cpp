@@ -29,7 +29,7 @@ TLearningSaver::~TLearningSaver() { stopThread(); }
 std::string TLearningSaver::load(TLearningTable& table, uint32_t maxCount) {
   std::string line = file.load(table, maxCount);
   // Words taken in from an earlier run's NAME.unsaved are due for saving like new ones.
-  if (file.dirty() && line.empty()) record(std::string(), std::string(), 0, maxCount);
+  if (file.hasChanges() && line.empty()) record(std::string(), std::string(), 0, maxCount);
   return line;
 }
 

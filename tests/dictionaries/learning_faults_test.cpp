@@ -216,6 +216,7 @@ TEST_F(LearningFaultsTest, PeriodicSavingWritesSoonAfterAChangeAndOnlyThen) {
     for (int i = 0; i < 400 && readFile(at("learn.dic")) != text; ++i) usleep(10'000);
     return readFile(at("learn.dic"));
   };
+  usleep(200'000);
   EXPECT_EQ(access(at("learn.dic").c_str(), F_OK), -1) << "saved with nothing learnt";
   dictionary.addWord("k", "w", 1);
   EXPECT_EQ(waitForFile(kHeader + "k /w\\1/\n"), kHeader + "k /w\\1/\n");
