@@ -73,7 +73,7 @@ wxEND_EVENT_TABLE()
   popupMenu->AppendSeparator();
   popupMenu->Append(AboutId, "&About");
   popupMenu->AppendSeparator();
-  popupMenu->Append(ReloadId, "Reload configuration");
+  popupMenu->Append(ReloadId, "Reload &configuration");
   popupMenu->Append(ExitId, "E&xit");
 
   // Rows are 15 pixels apart: a small font keeps a guide word inside its 12-pixel label.

@@ -77,6 +77,100 @@ TEST_P(SignalTest, EndsLikeExitSavingLearntWordsAndReleasingHeldKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
+// Reading the configuration again while running, from SIGUSR1 or from the menu.
+class ReloadTest : public ProgramTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool fromMenu() const { return GetParam(); }
+
+  // Asks for a reload and waits for the program's line about it on stderr.
+  bool reload(Window frame, const std::string& line) {
+    const std::size_t before = count(line);
+    if (fromMenu()) {
+      int x = 0, y = 0;
+      Window child = None;
+      XTranslateCoordinates(display, frame, DefaultRootWindow(display), 600, 110, &x, &y, &child);
+      const std::vector<Window> menus = popupWindows(display);
+      // A window just shown again may not take the first click yet.
+      bool opened = false;
+      for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+        coreClick(display, x, y, Button3);
+        opened = waitUntil([&] { return popupWindows(display).size() > menus.size(); }, 1s);
+      }
+      if (!opened) {
+        ADD_FAILURE() << "no menu opened";
+        return false;
+      }
+      // "Reload &configuration"; the menu may map before it takes keys.
+      for (int attempt = 0; attempt < 5 && popupWindows(display).size() > menus.size(); ++attempt) {
+        coreKey(display, XK_c);
+        waitUntil([&] { return popupWindows(display).size() <= menus.size(); }, 1s);
+      }
+    } else {
+      run->signal(SIGUSR1);
+    }
+    return waitUntil([&] { return count(line) > before; }, 20s);
+  }
+
+  std::size_t count(const std::string& line) const {
+    const std::string output = run->errorOutput();
+    std::size_t found = 0;
+    for (auto at = output.find(line); at != std::string::npos; at = output.find(line, at + 1))
+      ++found;
+    return found;
+  }
+};
+
+TEST_P(ReloadTest, AFailedReloadKeepsTheRunningTablesAndAGoodOneTakesOverAfterSaving) {
+  const Window frame = start();
+  ASSERT_NE(frame, None) << run->errorOutput();
+  convertKanji(frame);
+
+  writeFile(home.file(".tsumikifude"), "<configuration>\n  <なにか/>\n</configuration>\n");
+  ASSERT_TRUE(reload(frame, "Unknown Type \"なにか\"")) << run->errorOutput();
+  EXPECT_NE(run->errorOutput().find(home.file(".tsumikifude")), std::string::npos)
+      << "the error names the file: " << run->errorOutput();
+  ASSERT_TRUE(run->running()) << run->errorOutput();
+  EXPECT_TRUE(isViewable(display, frame)) << "the error is shown in the status window";
+  typeKeys({0x54, 0x59, 0x44, 0xC0, 0x20, 0x41});
+  ASSERT_TRUE(receiver->waitForText("漢字漢字")) << "the running tables went: " << receiver->text();
+
+  // Normal table; A held (the tool holds its own A down); kana again, window shown. GTK opens
+  // its menu reliably while a key is down: the menu reload comes with nothing held.
+  harness->tap(0x14);
+  if (!fromMenu()) {
+    harness->press(0x41);
+    ASSERT_TRUE(waitUntil([&] { return isKeyDown(display, XK_a); }));
+  }
+  harness->tap(0x14);
+  ASSERT_TRUE(waitUntil([&] { return isViewable(display, frame); }));
+  // The new tables: A types B.
+  writeFile(home.file(".tsumikifude"),
+            "<configuration><table id=\"normal\">"
+            "<keyevent code=\"41\" iskeyup=\"false\"><sendkey code=\"42\"/></keyevent>"
+            "</table></configuration>\n");
+  ASSERT_TRUE(reload(frame, "read the configuration again")) << run->errorOutput();
+  EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos)
+      << "learnt words are saved before the switch: " << learningText(learningFile());
+  if (!fromMenu()) {
+    EXPECT_TRUE(waitUntil([&] { return !isKeyDown(display, XK_a); }))
+        << "a key held for the old tables stays down";
+    harness->release(0x41);
+  }
+
+  receiver->focus();
+  harness->followCoreFocus();
+  const std::string before = receiver->text();
+  harness->tap(0x41);
+  EXPECT_TRUE(receiver->waitForText(before + "b")) << "received: " << receiver->text();
+  run->signal(SIGTERM);
+  EXPECT_EQ(run->waitForExit(), 0) << run->errorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(SignalOrMenu, ReloadTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Menu" : "Sigusr1";
+                         });
+
 TEST_F(ProgramTest, LosingTheDisplaySavesLearntWords) {
   const Window frame = start();
   ASSERT_NE(frame, None) << run->errorOutput();
