@@ -21,20 +21,35 @@ void TTable::addChild(boost::shared_ptr<TItem> child) {
     if (event->firesOnUp()) otherUpEvents.push_back(filed);
     if (event->firesOnDown()) otherDownEvents.push_back(filed);
   } else {
-    if (upEvents.empty()) {
-      upEvents.resize(256);
-      downEvents.resize(256);
+    if (!upEvents) {
+      upEvents = std::make_unique<CodedEvents>();
+      downEvents = std::make_unique<CodedEvents>();
     }
-    if (event->firesOnUp()) upEvents[event->getCode()].push_back(filed);
-    if (event->firesOnDown()) downEvents[event->getCode()].push_back(filed);
+    if (event->firesOnUp()) upEvents->add(event->getCode(), filed);
+    if (event->firesOnDown()) downEvents->add(event->getCode(), filed);
   }
 }
 
-template <class Visit>
-void TTable::forEachEvent(const std::vector<EventList>& byCode, const EventList& anyKey, int code,
-                          Visit visit) const {
+void TTable::CodedEvents::add(int code, Filed filed) {
+  uint8_t& slot = slots[static_cast<uint8_t>(code)];
+  if (slot == 0) {
+    lists.emplace_back();
+    slot = static_cast<uint8_t>(lists.size());  // codes 1..255: at most 255 lists
+  }
+  lists[slot - 1].push_back(std::move(filed));
+}
+
+const TTable::EventList& TTable::CodedEvents::at(int code) const {
   static const EventList none;
-  const EventList& coded = byCode.empty() ? none : byCode[code];
+  const uint8_t slot = slots[static_cast<uint8_t>(code)];
+  return slot == 0 ? none : lists[slot - 1];
+}
+
+template <class Visit>
+void TTable::forEachEvent(const std::unique_ptr<CodedEvents>& byCode, const EventList& anyKey,
+                          int code, Visit visit) const {
+  static const EventList none;
+  const EventList& coded = byCode ? byCode->at(code) : none;
   auto c = coded.begin();
   auto a = anyKey.begin();
   while (c != coded.end() || a != anyKey.end()) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,8 @@ namespace Tsumiki {
 // Element "table". Files every key event under its code at load time, so dispatch is one index.
 // Any-key events are kept once, in lists of their own, not copied under all 256 codes; dispatch
 // merges them with the events of the key by their place in the document, so the order is the
-// document's either way. The per-code lists are made only for a table that has a coded event.
+// document's either way. Only the codes a table uses have lists, found through one small index,
+// so a file of many small tables costs little more than its size.
 class TTable : public TItem {
  public:
   void setAttribute(std::string name, std::string value) override;
@@ -30,18 +33,29 @@ class TTable : public TItem {
     boost::shared_ptr<TItem> event;
   };
   using EventList = std::vector<Filed>;
+  // Lists by key code, made for the codes that have events.
+  class CodedEvents {
+   public:
+    void add(int code, Filed filed);
+    // Empty for a code without events.
+    const EventList& at(int code) const;
+
+   private:
+    std::array<uint8_t, 256> slots{};  // 0: no list; n: lists[n - 1]
+    std::vector<EventList> lists;
+  };
 
   // The events under `code`, any-key events among them, in document order; stops when `visit`
   // answers true.
   template <class Visit>
-  void forEachEvent(const std::vector<EventList>& byCode, const EventList& anyKey, int code,
+  void forEachEvent(const std::unique_ptr<CodedEvents>& byCode, const EventList& anyKey, int code,
                     Visit visit) const;
   static void run(const EventList& list);
 
   std::string id;
   std::size_t added = 0;
-  std::vector<EventList> upEvents;    // 256 lists, or none before the first coded event
-  std::vector<EventList> downEvents;  // the same
+  std::unique_ptr<CodedEvents> upEvents;  // none before the first coded event
+  std::unique_ptr<CodedEvents> downEvents;
   EventList anyUpEvents;
   EventList anyDownEvents;
   EventList otherUpEvents;

@@ -48,6 +48,14 @@ keys 41 > bomb.events
 } > any-key.xml
 keys 41 42 43 44 45 46 47 48 49 4a > any-key.events
 
+# 2b. 30,000 small tables with one key each (1.3 MB).
+{
+  printf '<configuration><table id="normal"/>'
+  for ((i = 0; i < 30000; ++i)); do printf '<table id="%x"><keyevent code="41"/></table>' $i; done
+  printf '</configuration>\n'
+} > tables.xml
+keys 41 > tables.events
+
 # 3. 32 self-using usetables in one any-key event.
 {
   printf '<configuration><table id="normal"><keyevent>'
@@ -110,7 +118,7 @@ run() {  # name, command...
 
 echo "hostile_inputs: $bin, $(nproc) cores, limit ${limit} s"
 printf '%-16s %-11s %10s %11s  %s\n' input "exit" "wall" "peak RSS" "first line on stderr"
-for name in bomb any-key usetable big-load big-entry xxe; do
+for name in bomb any-key tables usetable big-load big-entry xxe; do
   config=$name.xml
   [ "$name" = big-load ] && config=big-entry.xml
   run "$name" "$replay" --appdir "$dir" "$config" "$name.events"
