@@ -139,6 +139,13 @@ void TLearningTable::readText(const std::string& bytes, uint32_t maxCount) {
     current->add(word, count, maxCount);
   };
 
+  forEachPair(bytes, add);
+  for (auto& [reading, words] : staged) entries[reading] = words.finish();
+}
+
+void TLearningTable::forEachPair(
+    const std::string& bytes,
+    const std::function<void(const std::string&, const std::string&, uint32_t)>& add) {
   std::string key;
   std::string word;
   std::string count = "1";
@@ -200,7 +207,6 @@ void TLearningTable::readText(const std::string& bytes, uint32_t maxCount) {
         break;
     }
   }
-  for (auto& [reading, words] : staged) entries[reading] = words.finish();
 }
 
 void TLearningTable::write(std::ostream& out) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -28,6 +29,12 @@ class TLearningTable {
   // Adds the pairs of learning-dictionary text (SKK text too, every word counting 1), as
   // addWord of each pair in file order would, in n log n for n pairs.
   void readText(const std::string& bytes, uint32_t maxCount);
+
+  // The pairs of learning text in file order, each with its count (1 where none is written),
+  // as readText takes them; counts are not yet held to a ceiling.
+  static void forEachPair(
+      const std::string& bytes,
+      const std::function<void(const std::string&, const std::string&, uint32_t)>& pair);
 
   // Two comment lines, then one line per reading in ascending order; pairs the format cannot
   // hold are left out.

@@ -1,5 +1,6 @@
 // Whatever the file holds, the table keeps its rules: no empty reading or word, each word once
-// per reading, counts at most the ceiling and in descending order.
+// per reading, counts at most the ceiling and in descending order; and it is the table that
+// adding the file's pairs one by one gives, in the same order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "conversion/learning_dictionary.h"
+#include "conversion/learning_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -26,5 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (dictionary.search(reading).size() != words.size()) std::abort();
   }
+  Tsumiki::TLearningTable oneByOne;
+  const uint32_t ceiling = dictionary.getMaxCount();
+  Tsumiki::TLearningTable::forEachPair(
+      std::string(reinterpret_cast<const char*>(data) + 1, size - 1),
+      [&](const std::string& reading, const std::string& word, uint32_t count) {
+        oneByOne.addWord(reading, word, count, ceiling);
+      });
+  if (oneByOne.entries != dictionary.getEntries()) std::abort();
   return 0;
 }
