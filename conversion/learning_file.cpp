@@ -58,11 +58,13 @@ std::string TLearningFile::load(TLearningTable& into, uint32_t maxCount) {
 }
 
 void TLearningFile::apply(const std::vector<TLearningChange>& changes) {
+  if (changes.empty()) return;
+  changed = true;
+  if (state == Special) return;  // never written: nothing to keep for it
   for (const TLearningChange& change : changes) {
     table.addWord(change.reading, change.word, change.count, change.maxCount);
     sinceKnown.push_back(change);
   }
-  if (!changes.empty()) changed = true;
 }
 
 TLearningFile::Result TLearningFile::save() {
