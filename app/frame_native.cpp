@@ -25,9 +25,10 @@ GdkFilterReturn onEvent(GdkXEvent* native, GdkEvent*, gpointer data) {
   XEvent* event = static_cast<XEvent*>(native);
   if (event->type != ClientMessage) return GDK_FILTER_CONTINUE;
   if (event->xclient.message_type != HookLibraries::keyMessage()) return GDK_FILTER_CONTINUE;
+  // A key the keyboard's guard gave back while the program did not answer is not handled.
+  if (!HookLibraries::takeKeyMessage(event->xclient.data.l[2])) return GDK_FILTER_REMOVE;
   static_cast<TsumikiFrame*>(data)->handleKeyMessage(event->xclient.data.l[0],
                                                      event->xclient.data.l[1]);
-  HookLibraries::acknowledgeKeyMessage(event->xclient.data.l[2]);
   return GDK_FILTER_REMOVE;
 }
 

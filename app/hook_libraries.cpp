@@ -18,7 +18,7 @@ std::string keyHookError() {
 }
 void uninstallKeyHook() { UninstallHook(); }
 unsigned long keyMessage() { return GetUniqueMessage(); }
-void acknowledgeKeyMessage(long serial) { KeywardenAcknowledge(serial); }
+bool takeKeyMessage(long serial) { return KeywardenTakeKey(serial) != 0; }
 
 #ifdef TSUMIKI_HAVE_INPUTPILOT
 bool installInputPilot(unsigned long window) { return InstallInputPilot(window); }

@@ -14,9 +14,11 @@ bool installKeyHook(unsigned long window);
 std::string keyHookError();
 void uninstallKeyHook();
 unsigned long keyMessage();
-// Tells Keywarden's watchdog that the window has handled the message numbered `serial`
-// (data.l[2] of the message), so the keyboards stay with the tool.
-void acknowledgeKeyMessage(long serial);
+// Asked before handling the key message numbered `serial` (data.l[2] of the message): false
+// when Keywarden's guard has given that key back to the applications (the program did not
+// answer in time), or the message is the guard's probe. Taking messages keeps the keyboards
+// with the tool.
+bool takeKeyMessage(long serial);
 
 // InputPilot: false when it cannot be installed (another copy of the program runs).
 bool installInputPilot(unsigned long window);

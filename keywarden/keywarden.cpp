@@ -1,16 +1,18 @@
-// The exported functions: one hook per process, guarded by a mutex.
+// The exported functions: one guard per process, guarded by a mutex.
 #include "keywarden/keywarden.h"
+
+#include <X11/Xlib.h>
 
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "keywarden/hook.h"
+#include "keywarden/guard_link.h"
 
 namespace {
 
 std::mutex installMutex;
-std::unique_ptr<Keywarden::Hook> installed;
+std::unique_ptr<Keywarden::GuardLink> installed;
 std::string installError;
 
 }  // namespace
@@ -28,7 +30,7 @@ int InstallHook(unsigned long window) {
     return 0;
   }
   installError.clear();
-  installed = Keywarden::Hook::install(window, installError);
+  installed = Keywarden::GuardLink::start(window, installError);
   return installed ? 1 : 0;
 }
 
@@ -55,9 +57,8 @@ unsigned long GetUniqueMessage(void) {
   return atom;
 }
 
-void KeywardenAcknowledge(long serial) {
-  long seen = Keywarden::Hook::acknowledged.load();
-  while (serial > seen && !Keywarden::Hook::acknowledged.compare_exchange_weak(seen, serial)) {
-  }
+int KeywardenTakeKey(long serial) {
+  Keywarden::Handover* handover = Keywarden::GuardLink::handover();
+  return handover ? handover->take(serial) : 1;
 }
 }

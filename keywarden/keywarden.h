@@ -2,16 +2,24 @@
  * the core XTEST keyboard (through which the tool's own keystrokes go), so keys reach no
  * application, and reports each press and release to one window as a ClientMessage:
  *   message_type = GetUniqueMessage(), format 32,
- *   data.l[0] = wParam: the virtual-key code in the low byte,
+ *   data.l[0] = wParam: the virtual-key code in the low byte (0 for a probe, below),
  *   data.l[1] = lParam: 0 for a press, 1 for a release,
- *   data.l[2] = the message's serial number (1, 2, ...), for KeywardenAcknowledge.
+ *   data.l[2] = the message's serial number, rising, for KeywardenTakeKey.
  * A held key is reported as repeated presses. The tool's own keystrokes are never reported.
  *
- * Never a dead keyboard: the window's handler must call KeywardenAcknowledge(serial) after it
- * has handled each key message. When a message stays unacknowledged for about 2 s, Keywarden
- * lets go of the keyboards, so keys reach applications directly; it grabs them again once
- * every message sent has been acknowledged. When the window is destroyed it lets go for good.
- * When the process dies, the X server drops the grabs by itself.
+ * The keyboards are held by a guard process (keywarden-guard), not by the calling process, so
+ * that nothing is stuck whatever becomes of it:
+ * - The window's handler calls KeywardenTakeKey(serial) for every key message before handling
+ *   it, and handles it only when that returns non-zero.
+ * - A key message not taken for about 2 s, or the process seen stopped (SIGSTOP, a debugger),
+ *   means the program does not answer: the guard releases the keys the process holds on the
+ *   server, types the keys it took and the program did not take into the focused application
+ *   as the keys they are, in the order typed, and lets the keyboards go. KeywardenTakeKey
+ *   returns 0 for those keys when the program wakes, so none is handled twice. The guard then
+ *   sends a probe (VK 0, also refused by KeywardenTakeKey) and grabs the keyboards again
+ *   once the program has taken every message sent.
+ * - When the process ends in any way (kill -9, a crash, display loss) the guard does the same
+ *   and ends too; when the window is destroyed, likewise.
  *
  * Held keys: whoever saw a key go down sees it come up. A keyboard with a key down is not
  * grabbed (at install, when the window answers again, when it is plugged in) until all its
@@ -19,8 +27,8 @@
  * lets go of the keyboards (stuck window, uninstall, a keyboard unplugged), every key it
  * reported pressed and not yet released is reported released first.
  *
- * Threads: Keywarden keeps its own X connection ($DISPLAY) and thread. Install and uninstall
- * from one thread; KeywardenAcknowledge may be called from any thread. */
+ * Threads: install and uninstall from one thread; KeywardenTakeKey may be called from any
+ * thread, in the order the messages arrive. */
 #ifndef KEYWARDEN_KEYWARDEN_H
 #define KEYWARDEN_KEYWARDEN_H
 
@@ -32,17 +40,19 @@ extern "C" {
 
 /* Starts reporting keys to X window `window`. Non-zero on success; 0 when a hook is installed
  * already (in this process, or another Keywarden holds the keyboards), when the display cannot
- * be opened, or when `window` does not exist. */
+ * be opened, when the guard cannot be started, or when `window` does not exist. */
 KEYWARDEN_EXPORT int InstallHook(unsigned long window);
 /* Why the last InstallHook of this process failed, in one line ("" after a success); the
  * caller decides whether and where to say it. */
 KEYWARDEN_EXPORT const char* KeywardenInstallError(void);
-/* Releases every grab and stops the thread. Non-zero when a hook was installed. */
+/* Gives every key taken and not handled back, releases the keys this process holds on the
+ * server and every grab, and ends the guard. Non-zero when a hook was installed. */
 KEYWARDEN_EXPORT int UninstallHook(void);
 /* The atom of the key message ("KeywardenKeyMessage"); 0 when no display can be opened. */
 KEYWARDEN_EXPORT unsigned long GetUniqueMessage(void);
-/* The window has handled every key message up to and including `serial`. */
-KEYWARDEN_EXPORT void KeywardenAcknowledge(long serial);
+/* The window is about to handle key message `serial`: non-zero when it should, 0 when the key
+ * was given back to the applications already, or the message is a probe. */
+KEYWARDEN_EXPORT int KeywardenTakeKey(long serial);
 
 #ifdef __cplusplus
 }

@@ -88,13 +88,13 @@ int main(int argc, char** argv) {
     X11Desktop desktop(bench.server.displayName());
     MessageWindow window(bench.server.displayName(), GetUniqueMessage(),
                          [&](const std::array<long, 5>& m) {
+                           if (!KeywardenTakeKey(m[2])) return;
                            if (m[1] == 0 && (m[0] & 0xFF) == 'A') {
                              desktop.sendKey('B', false);
                              desktop.sendKey('B', true);
                            } else if (m[1] == 0 && (m[0] & 0xFF) == 'J') {
                              desktop.sendImeChars(word);
                            }
-                           KeywardenAcknowledge(m[2]);
                          });
     if (!InstallHook(window.window())) {
       std::fprintf(stderr, "latency: InstallHook failed\n");

@@ -78,7 +78,13 @@ void X11Desktop::followMapping() {
 void X11Desktop::sendKey(int vk, bool up) {
   followMapping();
   KeyCode code = keymap.keycodeForVk(vk);
-  if (!code || (!up && held[code])) return;
+  if (!code) return;
+  if (!up && held[code]) {
+    // Keyboard's guard may have let the key go while this program did not answer.
+    char keys[32];
+    XQueryKeymap(connection, keys);
+    if (keys[code / 8] & (1 << (code % 8))) return;
+  }
   held[code] = !up;
   XTestFakeKeyEvent(connection, code, up ? False : True, CurrentTime);
   XFlush(connection);

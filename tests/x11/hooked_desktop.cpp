@@ -40,13 +40,26 @@ void HookedDesktop::useLayout(const std::string& layout, const std::string& mode
 }
 
 void HookedDesktop::record(const std::array<long, 5>& data) {
+  std::lock_guard<std::mutex> order(takeOrder);
+  bool stalled;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (data[0] & 0xFF) received.push_back({static_cast<int>(data[0] & 0xFF), data[1] != 0});
+    stalled = !acknowledging;
+    if (stalled) waiting.push_back(data);
+  }
+  arrived.notify_all();
+  if (!stalled) take(data);
+}
+
+// As the program's handler: asks first, handles only what is its own.
+void HookedDesktop::take(const std::array<long, 5>& data) {
+  if (!KeywardenTakeKey(data[2])) return;
   KeyMessage message{static_cast<int>(data[0] & 0xFF), data[1] != 0};
   std::function<void(const KeyMessage&)> handler;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    received.push_back(message);
-    lastSerial = data[2];
-    if (acknowledging) KeywardenAcknowledge(lastSerial);
+    handled.push_back(message);
     handler = onKey;
   }
   arrived.notify_all();
@@ -54,9 +67,14 @@ void HookedDesktop::record(const std::array<long, 5>& data) {
 }
 
 void HookedDesktop::setAcknowledging(bool on) {
-  std::lock_guard<std::mutex> lock(mutex);
-  acknowledging = on;
-  if (on) KeywardenAcknowledge(lastSerial);
+  std::lock_guard<std::mutex> order(takeOrder);
+  std::vector<std::array<long, 5>> late;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    acknowledging = on;
+    if (on) late.swap(waiting);
+  }
+  for (const auto& data : late) take(data);
 }
 
 bool HookedDesktop::waitForMessages(size_t count, std::chrono::milliseconds timeout) {
@@ -67,6 +85,11 @@ bool HookedDesktop::waitForMessages(size_t count, std::chrono::milliseconds time
 std::vector<KeyMessage> HookedDesktop::messages() {
   std::lock_guard<std::mutex> lock(mutex);
   return received;
+}
+
+std::vector<KeyMessage> HookedDesktop::handledMessages() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return handled;
 }
 
 std::string HookedDesktop::textBeforeMarker() {

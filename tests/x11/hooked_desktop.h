@@ -1,5 +1,6 @@
 // A private X server with a receiving client that has the focus, a harness keyboard, the x11
-// backend, and a window that records (and acknowledges) Keywarden's key messages.
+// backend, and a window that records Keywarden's key messages and takes them as the program
+// does (or, stalled, lets them wait).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,14 +34,18 @@ class HookedDesktop : public ::testing::Test {
   void useLayout(const std::string& layout, const std::string& model);
   // Waits until `count` key messages have arrived.
   bool waitForMessages(size_t count, std::chrono::milliseconds timeout = 5s);
+  // Every key message that arrived (probes left out), in order; and those the window took and
+  // handled.
   std::vector<KeyMessage> messages();
+  std::vector<KeyMessage> handledMessages();
   // The tool types a marker and waits for it: whatever reached the receiver before it, from
   // any device, is in text() then. Returns the text before the marker.
   std::string textBeforeMarker();
 
-  // Key messages are acknowledged while this is true (the window's handler is not stuck).
+  // Key messages are taken and handled as they come while this is true; false stalls the
+  // handler: messages wait, and are taken (or refused) in order when it is set again.
   void setAcknowledging(bool on);
-  // Called on the message window's thread for each key message, after it is recorded.
+  // Called on the message window's thread for each key message handled.
   std::function<void(const KeyMessage&)> onKey;
 
   std::unique_ptr<XvfbServer> server;
@@ -52,12 +57,15 @@ class HookedDesktop : public ::testing::Test {
 
  private:
   void record(const std::array<long, 5>& data);
+  void take(const std::array<long, 5>& data);
 
+  std::mutex takeOrder;  // messages are taken in arrival order, as a window's thread does
   std::mutex mutex;
   std::condition_variable arrived;
   std::vector<KeyMessage> received;
+  std::vector<KeyMessage> handled;
+  std::vector<std::array<long, 5>> waiting;
   bool acknowledging = true;
-  long lastSerial = 0;
 };
 
 }  // namespace Tsumiki::Testing

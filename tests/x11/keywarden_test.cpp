@@ -1,16 +1,8 @@
 // Keywarden under a real X server: harness keys are swallowed and reported, the tool's own are
-// not; the keyboard comes back when the window is stuck, when the process dies, on uninstall.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// not; the keyboard comes back when the window is stuck, when it is destroyed, on uninstall.
 #include <algorithm>
-#include <cstdio>
 
 #include "tests/x11/hooked_desktop.h"
-
-extern char** environ;
 
 namespace Tsumiki::Testing {
 namespace {
@@ -144,8 +136,9 @@ TEST_F(HookedDesktop, StuckWindowLetsKeysThroughAndIsHookedAgainWhenItAnswers) {
       },
       8s);
   ASSERT_TRUE(through) << "the keyboard stayed dead while the window was stuck";
-  EXPECT_EQ(receiver->text().substr(0, 1), "b") << "the first key must have been swallowed";
+  EXPECT_EQ(receiver->text().substr(0, 2), "ab") << "the key the window never took comes first";
   setAcknowledging(true);
+  EXPECT_TRUE(handledMessages().empty()) << "keys given back were handled when it woke";
   size_t before = messages().size();
   bool hooked = waitUntil(
       [&] {
@@ -156,7 +149,7 @@ TEST_F(HookedDesktop, StuckWindowLetsKeysThroughAndIsHookedAgainWhenItAnswers) {
   ASSERT_TRUE(hooked) << "the grabs did not come back after the window answered";
   // Taps made before the grab came back (it waits for the hook's next check) reached the
   // receiver; from a reported key on, nothing may.
-  EXPECT_EQ(textBeforeMarker().find_first_not_of("bc"), std::string::npos);
+  EXPECT_EQ(textBeforeMarker().find_first_not_of("abc"), std::string::npos);
   before = messages().size();
   harness->tap('D');
   ASSERT_TRUE(waitForMessages(before + 2));
@@ -173,59 +166,6 @@ TEST_F(HookedDesktop, DestroyedWindowLetsKeysThrough) {
       },
       5s);
   EXPECT_TRUE(through) << "keys stay grabbed for a window that no longer exists";
-}
-
-// A second process that holds the hook and reports each key message on its output.
-class HookHolder {
- public:
-  explicit HookHolder(const std::string& path) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    out = fdopen(fds[0], "r");
-  }
-  ~HookHolder() {
-    kill9();
-    if (out) fclose(out);
-  }
-  std::string line() {
-    char buffer[128];
-    if (!out || !fgets(buffer, sizeof buffer, out)) return "";
-    std::string text(buffer);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-  }
-  void kill9() {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-
- private:
-  pid_t pid = -1;
-  FILE* out = nullptr;
-};
-
-TEST_F(HookedDesktop, KilledProcessLeavesTheKeyboardWorking) {
-  HookHolder holder(KEYWARDEN_HOOK_HOLDER);
-  ASSERT_EQ(holder.line(), "installed");
-  EXPECT_FALSE(InstallHook(window->window())) << "another process holds the keyboards";
-  harness->tap('A');
-  EXPECT_EQ(holder.line(), "41 0");
-  EXPECT_EQ(holder.line(), "41 1");
-  EXPECT_EQ(textBeforeMarker(), "");
-  holder.kill9();
-  harness->tap('A');
-  EXPECT_TRUE(receiver->waitForText("a")) << "keys stayed grabbed after kill -9";
-  install();
 }
 
 }  // namespace

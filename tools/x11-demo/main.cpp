@@ -75,17 +75,17 @@ int run(const std::string& configuration, const std::string& eventsPath) {
   std::printf("display %s, configuration %s\n", server.displayName().c_str(),
               configuration.c_str());
 
-  // The window's handler, as the desktop program's: handle, acknowledge, in arrival order.
+  // The window's handler, as the desktop program's: take, handle, in arrival order.
   std::mutex mutex;
   std::condition_variable handled;
   long handledCount = 0;
   MessageWindow window(server.displayName(), GetUniqueMessage(), [&](const std::array<long, 5>& m) {
+    if (!KeywardenTakeKey(m[2])) return;
     int code = static_cast<int>(m[0] & 0xFF);
     int kind = m[1] ? Up : Down;
     load.holder->handleKey(code, kind);
     std::printf("key 0x%02x %-4s -> table \"%s\"\n", code, kind == Up ? "up" : "down",
                 load.holder->getCurrentTableId().c_str());
-    KeywardenAcknowledge(m[2]);
     std::lock_guard<std::mutex> lock(mutex);
     ++handledCount;
     handled.notify_all();

@@ -1,0 +1,184 @@
+// The program that holds Keywarden killed, crashed, disconnected, stopped or stalled: no key it
+// pressed stays down, the keyboards work again, keys it took and never handled reach the
+// application in the order typed, and none is handled twice when it wakes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cctype>
+#include <cstdio>
+#include <thread>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/x11_testing.h"
+#include "tests/x11/hook_program.h"
+
+namespace Tsumiki::Testing {
+namespace {
+
+constexpr int kShift = 0x10;
+
+class Guard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = std::make_unique<XvfbServer>();
+    server->exportDisplay();
+    receiver = std::make_unique<ReceiverClient>(server->displayName());
+    receiver->focus();
+    harness = std::make_unique<HarnessKeyboard>(server->displayName());
+    display = XOpenDisplay(server->displayName().c_str());
+    ASSERT_NE(display, nullptr);
+    program = std::make_unique<HookProgram>();
+    ASSERT_TRUE(program->installed()) << "the hook program could not install Keywarden";
+    // The program handles the keys it is given by passing them on.
+    harness->tap('A');
+    ASSERT_EQ(program->line(), "41 0");
+    ASSERT_EQ(program->line(), "41 1");
+    ASSERT_TRUE(receiver->waitForText("a"));
+    receiver->clear();
+  }
+  void TearDown() override {
+    program.reset();
+    if (display) XCloseDisplay(display);
+    harness.reset();
+    receiver.reset();
+    server.reset();
+  }
+
+  bool downOnServer(int vk) {
+    char keys[32];
+    XQueryKeymap(display, keys);
+    unsigned code = harness->keycodeOf(vk);
+    return keys[code / 8] & (1 << (code % 8));
+  }
+  void holdThroughProgram(int vk) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%x", vk);
+    program->command("press 0x" + std::string(hex));
+    ASSERT_EQ(program->line(), "press " + std::string(hex));
+    ASSERT_TRUE(downOnServer(vk));
+  }
+  void type(const std::string& letters) {
+    for (char letter : letters) {
+      harness->tap(std::toupper(static_cast<unsigned char>(letter)));
+      std::this_thread::sleep_for(30ms);  // as a person types
+    }
+  }
+  // Taps Q until the program reports it: it holds the keyboards again. Returns every line it
+  // printed meanwhile.
+  std::vector<std::string> untilTakenAgain() {
+    std::vector<std::string> lines;
+    bool taken = waitUntil(
+        [&] {
+          harness->tap('Q');
+          for (std::string line = program->line(100ms); !line.empty();
+               line = program->line(100ms)) {
+            lines.push_back(line);
+            if (line == "51 0") return true;
+          }
+          return false;
+        },
+        10s);
+    EXPECT_TRUE(taken) << "the program never got the keyboards back";
+    return lines;
+  }
+
+  std::unique_ptr<XvfbServer> server;
+  std::unique_ptr<ReceiverClient> receiver;
+  std::unique_ptr<HarnessKeyboard> harness;
+  std::unique_ptr<HookProgram> program;
+  Display* display = nullptr;
+};
+
+struct Ending {
+  const char* name;
+  int signal;  // 0: its display connection is killed, as xkill does
+};
+
+class GuardOnEnd : public Guard, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(GuardOnEnd, NoKeyTheProgramPressedStaysDownAndTheKeyboardsWork) {
+  holdThroughProgram(kShift);
+  holdThroughProgram('K');
+  ASSERT_TRUE(waitUntil([&] { return receiver->keyHeld(harness->keycodeOf('K')); }));
+  if (GetParam().signal) {
+    program->end(GetParam().signal);
+  } else {
+    XKillClient(display, program->hookWindow());
+    XSync(display, False);
+  }
+  EXPECT_TRUE(waitUntil([&] { return !downOnServer(kShift) && !downOnServer('K'); }))
+      << "keys of the program stay down on the server";
+  EXPECT_TRUE(waitUntil([&] { return !receiver->keyHeld(harness->keycodeOf('K')); }))
+      << "the application never saw K come up";
+  receiver->clear();
+  harness->tap('B');
+  EXPECT_TRUE(receiver->waitForText("b"))
+      << "the keyboard is still taken, or Shift still down: \"" << receiver->text() << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, GuardOnEnd,
+                         ::testing::Values(Ending{"kill9", SIGKILL}, Ending{"crash", SIGSEGV},
+                                           Ending{"xkill", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Stopped with SIGSTOP, or its main thread busy for seconds: the keys typed meanwhile reach
+// the application in order, the Shift it holds comes up, and once it runs again it handles
+// none of them, and takes the keyboards back.
+struct Stall {
+  const char* name;
+  bool stop;  // SIGSTOP, else a main thread that does not answer for 6 s
+};
+
+class GuardOnStall : public Guard, public ::testing::WithParamInterface<Stall> {};
+
+TEST_P(GuardOnStall, KeysTypedMeanwhileArriveOnceInOrder) {
+  holdThroughProgram(kShift);
+  if (GetParam().stop) {
+    program->signal(SIGSTOP);
+  } else {
+    program->command("stall 6000");
+    ASSERT_EQ(program->line(), "stalling");
+  }
+  type("bcvnmbcv");
+  EXPECT_TRUE(receiver->waitForText("bcvnmbcv", 8s)) << "got \"" << receiver->text() << "\"";
+  EXPECT_FALSE(downOnServer(kShift)) << "the program's Shift stayed down";
+  if (GetParam().stop) {
+    program->signal(SIGCONT);
+  } else {
+    ASSERT_EQ(program->line(10s), "awake");
+  }
+  std::vector<std::string> lines = untilTakenAgain();
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.substr(0, 3), "51 ") << "a key given back was handled when it woke";
+  std::string text = receiver->text();
+  EXPECT_EQ(text.substr(0, 8), "bcvnmbcv");
+  EXPECT_EQ(text.find_first_not_of("q", 8), std::string::npos) << "typed twice: \"" << text << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, GuardOnStall,
+                         ::testing::Values(Stall{"stopped", true}, Stall{"busy", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A key physically held while the program stalls goes to the application with the rest, and
+// comes up there when it is let go, not before and not never.
+TEST_F(Guard, KeyHeldAcrossTheGiveBackComesUpWhenLetGo) {
+  program->command("stall 4000");
+  ASSERT_EQ(program->line(), "stalling");
+  harness->press(kShift);
+  harness->tap('B');
+  EXPECT_TRUE(receiver->waitForText("B", 8s)) << "got \"" << receiver->text() << "\"";
+  EXPECT_TRUE(downOnServer(kShift)) << "typed again, Shift is held as the person holds it";
+  harness->release(kShift);
+  EXPECT_TRUE(waitUntil([&] { return !downOnServer(kShift); })) << "Shift stayed down";
+  EXPECT_TRUE(waitUntil([&] { return !receiver->keyHeld(harness->keycodeOf(kShift)); }));
+  ASSERT_EQ(program->line(10s), "awake");
+  for (const std::string& line : untilTakenAgain())
+    EXPECT_EQ(line.substr(0, 3), "51 ") << "a key given back was handled when it woke";
+}
+
+}  // namespace
+}  // namespace Tsumiki::Testing

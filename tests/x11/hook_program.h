@@ -1,0 +1,41 @@
+// The hook holder (hook_holder.cpp) run as a program of its own, for tests that stop, stall
+// and kill the program that holds Keywarden.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace Tsumiki::Testing {
+
+class HookProgram {
+ public:
+  // Starts it on $DISPLAY and waits for its first line; installed() tells how that went.
+  HookProgram();
+  ~HookProgram();  // kill -9, if it still runs
+  HookProgram(const HookProgram&) = delete;
+  HookProgram& operator=(const HookProgram&) = delete;
+
+  bool installed() const { return window != None; }
+  Window hookWindow() const { return window; }
+  pid_t pid() const { return child; }
+  // The next line it prints, without the newline; empty when none comes within `timeout`.
+  std::string line(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Sends one command line (see hook_holder.cpp).
+  void command(const std::string& text);
+  void signal(int number);
+  // Sends `number` and waits until it has ended.
+  void end(int number);
+
+ private:
+  pid_t child = -1;
+  int out = -1;
+  int in = -1;
+  std::string buffered;
+  Window window = None;
+};
+
+}  // namespace Tsumiki::Testing
