@@ -1,0 +1,202 @@
+// Repeats the faults the keyboard guard is for, N rounds each, under one private Xvfb, and
+// prints how often something was left behind:
+//   kill -9 while the program holds Shift;
+//   kill -9 at a random moment while a person types and the program passes keys on (holding
+//     Shift now and then);
+//   SIGSTOP while the program holds Shift and a person goes on typing, then SIGCONT.
+// "left down": a key still down on the server 2 s after the kill (or once the typed keys are
+// in, when stopped); "left grabbed": a keyboard still grabbed then (for SIGSTOP: the typed keys
+// did not all reach the application within 2 s). Prints figures only.
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/x11_testing.h"
+#include "tests/x11/hook_program.h"
+
+using namespace Tsumiki::Testing;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Counts {
+  int rounds = 0, unseen = 0, leftDown = 0, leftGrabbed = 0, lost = 0, twice = 0;
+  std::vector<double> ms;  // time until the keyboards worked again
+  void print(const char* what) {
+    std::sort(ms.begin(), ms.end());
+    std::printf("  %-28s rounds %3d  keys left down %3d  keyboards left grabbed %3d", what, rounds,
+                leftDown, leftGrabbed);
+    if (lost || twice || what[0] == 'S')
+      std::printf("  lost/reordered %3d  typed twice %3d", lost, twice);
+    if (!ms.empty())
+      std::printf("  typed keys all in: median %.0f ms, max %.0f ms", ms[ms.size() / 2], ms.back());
+    if (unseen) std::printf("  (%d rounds where the held Shift or the grab was not seen)", unseen);
+    std::printf("\n");
+  }
+};
+
+class Desk {
+ public:
+  Desk() : receiver(server.displayName()), harness(server.displayName()) {
+    server.exportDisplay();
+    receiver.focus();
+    harness.followCoreFocus();
+    display = XOpenDisplay(server.displayName().c_str());
+  }
+  ~Desk() { XCloseDisplay(display); }
+
+  std::vector<int> keysDown() {
+    char keys[32];
+    XQueryKeymap(display, keys);
+    std::vector<int> down;
+    for (int code = 8; code < 256; ++code)
+      if (keys[code / 8] & (1 << (code % 8))) down.push_back(code);
+    return down;
+  }
+  // Keyboards someone holds a grab on: our own grab attempt says so.
+  int grabbedKeyboards() {
+    int count = 0, grabbed = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XIEventMask mask{0, sizeof bits, bits};
+    for (int i = 0; i < count; ++i) {
+      // The core XTEST keyboard is the tool's own, never grabbed; a grabbed keyboard shows as
+      // floating (detached from its master).
+      bool keyboard = devices[i].use == XISlaveKeyboard ||
+                      (devices[i].use == XIFloatingSlave &&
+                       std::string(devices[i].name).find("keyboard") != std::string::npos);
+      if (!keyboard || std::string(devices[i].name) == "Virtual core XTEST keyboard") continue;
+      mask.deviceid = devices[i].deviceid;
+      Status status =
+          XIGrabDevice(display, devices[i].deviceid, DefaultRootWindow(display), CurrentTime, None,
+                       XIGrabModeAsync, XIGrabModeAsync, False, &mask);
+      if (status == AlreadyGrabbed) ++grabbed;
+      if (status == GrabSuccess) XIUngrabDevice(display, devices[i].deviceid, CurrentTime);
+    }
+    XIFreeDeviceInfo(devices);
+    XSync(display, False);
+    return grabbed;
+  }
+  // After a round: whatever it left is put right, so rounds count on their own.
+  void reset() {
+    for (int code : keysDown()) XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+    receiver.clear();
+  }
+  // Waits until no key is down and no keyboard grabbed, at most `patience`; records the end
+  // state into `counts`.
+  void settle(Counts& counts, std::chrono::milliseconds patience) {
+    waitUntil([&] { return keysDown().empty() && grabbedKeyboards() == 0; }, patience);
+    counts.leftDown += !keysDown().empty();
+    counts.leftGrabbed += grabbedKeyboards() > 0;
+  }
+  void holdShift(HookProgram& program) {
+    program.command("press 0x10");
+    program.line();
+  }
+
+  XvfbServer server;
+  ReceiverClient receiver;
+  HarnessKeyboard harness;
+  Display* display = nullptr;
+};
+
+void killHoldingShift(Desk& desk, Counts& counts) {
+  HookProgram program;
+  if (!program.installed()) return;
+  desk.holdShift(program);
+  // The measures must see what they count: the grab and Shift while the program lives.
+  counts.unseen += desk.grabbedKeyboards() == 0 || desk.keysDown().empty();
+  program.end(SIGKILL);
+  ++counts.rounds;
+  desk.settle(counts, std::chrono::seconds(2));
+}
+
+void killWhileTyping(Desk& desk, Counts& counts, std::mt19937& random) {
+  HookProgram program;
+  if (!program.installed()) return;
+  if (random() % 2) desk.holdShift(program);
+  const std::string letters = "ASDFGHJKLQWERTYUIOP";
+  int killAt = static_cast<int>(random() % 30);
+  for (int i = 0; i < 40; ++i) {
+    int vk = letters[random() % letters.size()];
+    desk.harness.press(vk);
+    if (i == killAt) program.signal(SIGKILL);  // between a press and its release
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 15));
+    desk.harness.release(vk);
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 15));
+  }
+  program.end(SIGKILL);
+  ++counts.rounds;
+  desk.settle(counts, std::chrono::seconds(2));
+}
+
+void stopWhileTyping(Desk& desk, Counts& counts) {
+  HookProgram program;
+  if (!program.installed()) return;
+  desk.holdShift(program);
+  program.signal(SIGSTOP);
+  auto stopped = Clock::now();
+  const std::string typed = "bcvnmbcv";
+  for (char letter : typed) {
+    desk.harness.tap(std::toupper(letter));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  ++counts.rounds;
+  bool arrived =
+      desk.receiver.waitForText(typed, std::chrono::seconds(2) + std::chrono::milliseconds(240));
+  counts.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - stopped).count());
+  if (!arrived) {
+    counts.leftGrabbed += desk.grabbedKeyboards() > 0;
+    counts.lost += desk.receiver.waitForText(typed, std::chrono::seconds(3)) ? 0 : 1;
+  }
+  counts.leftDown += !desk.keysDown().empty();
+  program.signal(SIGCONT);
+  // Back: tap Q until the program handles it; nothing given back may be handled meanwhile.
+  bool back = waitUntil(
+      [&] {
+        desk.harness.tap('Q');
+        for (std::string line = program.line(std::chrono::milliseconds(100)); !line.empty();
+             line = program.line(std::chrono::milliseconds(100))) {
+          if (line == "51 0") return true;
+          if (line.rfind("51 ", 0) != 0) ++counts.twice;
+        }
+        return false;
+      },
+      std::chrono::seconds(10));
+  std::string text = desk.receiver.text();
+  if (!back || text.compare(0, typed.size(), typed) != 0 ||
+      text.find_first_not_of('q', typed.size()) != std::string::npos)
+    ++counts.twice;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 100;
+  Desk desk;
+  std::mt19937 random(20261220);
+  Counts shift, typing, stop;
+  for (int i = 0; i < rounds; ++i) {
+    killHoldingShift(desk, shift);
+    desk.reset();
+    killWhileTyping(desk, typing, random);
+    desk.reset();
+    stopWhileTyping(desk, stop);
+    desk.reset();
+  }
+  std::printf("keyboard guard under faults, %d rounds each (Xvfb %s):\n", rounds,
+              desk.server.displayName().c_str());
+  shift.print("kill -9 holding Shift");
+  typing.print("kill -9 while typing");
+  stop.print("SIGSTOP while typing");
+  return 0;
+}
