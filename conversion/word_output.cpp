@@ -34,8 +34,11 @@ std::string TSendImeWord::choiceText() const {
 bool TSendImeWord::execute() {
   auto word = findComposition(lockHolder(), idref);
   if (!word) return true;
-  SendImeChars(choiceText());
+  // Learnt before it is typed: a display lost while typing ends the program inside the call,
+  // and what is learnt by then is saved.
+  std::string text = choiceText();
   word->learn(index);
+  SendImeChars(text);
   word->clear();
   return true;
 }
