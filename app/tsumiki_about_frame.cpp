@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 
 #include "app/tsumiki_icon.h"
+#include "app/window_fit.h"
 
 TsumikiAboutFrame::TsumikiAboutFrame(wxWindow* parent, wxWindowID id, const wxString& title,
                                      const wxPoint& pos, const wxSize& size, long style)
@@ -16,6 +17,12 @@ TsumikiAboutFrame::TsumikiAboutFrame(wxWindow* parent, wxWindowID id, const wxSt
   wxFont font = name->GetFont();
   font.SetPointSize(20);
   name->SetFont(font);
-  new wxStaticText(this, wxID_ANY, _("Copyright (C) 2026 The TsumikiFude developers"),
-                   wxPoint(10, 65));
+  // Sized for the 20-point text, not for the default font it was created with (GTK's size
+  // request does not know of the new font yet).
+  name->SetSize(name->GetTextExtent(name->GetLabel()));
+  wxStaticText* copyright = new wxStaticText(
+      this, wxID_ANY, _("Copyright (C) 2026 The TsumikiFude developers"), wxPoint(10, 65));
+  copyright->Wrap(GetClientSize().x - 20);
+  growToFitChildren(this, 10);
+  Centre(wxBOTH);  // again, when it grew
 }

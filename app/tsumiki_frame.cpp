@@ -260,13 +260,13 @@ void TsumikiFrame::openRegistWordFrame() {
   window->setTexts(headword);
   if (shownOnce) {
     const wxPoint position = GetPosition();
-    window->Move(position.x, position.y + GetSize().GetHeight());
+    window->showAt(wxPoint(position.x, position.y + GetSize().GetHeight()));
   } else {
     // Before the status window was ever shown nobody knows where it will be (the window
     // manager places it): the middle of the screen, not under a corner at (0, 0).
     window->CentreOnScreen(wxBOTH);
+    window->showAt(window->GetPosition());
   }
-  window->Show();
 }
 
 void TsumikiFrame::OnExit(wxCommandEvent&) { Close(true); }

@@ -4,15 +4,19 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "app/sjis_text.h"
 #include "app/tsumiki_frame.h"
 #include "app/tsumiki_icon.h"
 
+#include <algorithm>
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(TsumikiRegistWordFrame, wxMiniFrame)
     EVT_BUTTON(TsumikiRegistWordFrame::kOkId, TsumikiRegistWordFrame::OnOK)
+    EVT_MOVE(TsumikiRegistWordFrame::OnMove)
 wxEND_EVENT_TABLE()
 
     // clang-format on
@@ -24,11 +28,40 @@ wxEND_EVENT_TABLE()
   Centre(wxBOTH);
   SetIcon(tsumikiIcon());
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-  new wxStaticText(this, wxID_ANY, _("After Change"), wxPoint(10, 70));
-  afterText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(10, 90), wxSize(370, 20));
-  new wxStaticText(this, wxID_ANY, _("Before Change"), wxPoint(10, 10));
-  beforeText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(10, 30), wxSize(370, 20));
-  new wxButton(this, kOkId, _("   OK   "), wxPoint(300, 120));
+  // Fields as high as GTK draws them (more than 20 pixels).
+  wxStaticText* afterLabel = new wxStaticText(this, wxID_ANY, _("After Change"), wxPoint(10, 70));
+  afterText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(10, 90), wxSize(370, -1));
+  wxStaticText* beforeLabel = new wxStaticText(this, wxID_ANY, _("Before Change"), wxPoint(10, 10));
+  beforeText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(10, 30), wxSize(370, -1));
+  wxButton* ok = new wxButton(this, kOkId, _("   OK   "), wxPoint(300, 120));
+  // The places above are for 20-pixel fields and an "OK" button; stacked in the same order
+  // with the button at the right, nothing overlaps or leaves the window in any language.
+  wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(beforeLabel, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+  column->Add(beforeText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+  column->Add(afterLabel, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+  column->Add(afterText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+  column->Add(ok, 0, wxALIGN_RIGHT | wxALL, 10);
+  SetSizer(column);
+  const wxSize needed = column->GetMinSize();
+  SetClientSize(
+      wxSize(std::max(GetClientSize().x, needed.x), std::max(GetClientSize().y, needed.y)));
+  Layout();
+}
+
+void TsumikiRegistWordFrame::showAt(const wxPoint& place) {
+  wanted = place;
+  Move(place);
+  Show();
+}
+
+void TsumikiRegistWordFrame::OnMove(wxMoveEvent& event) {
+  // A few tries: a window manager that keeps refusing must not be asked for ever.
+  if (wanted && GetPosition() != *wanted && moves++ < 3)
+    Move(*wanted);
+  else
+    wanted.reset();
+  event.Skip();
 }
 
 void TsumikiRegistWordFrame::setTexts(std::string text) {

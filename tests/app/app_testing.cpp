@@ -84,7 +84,8 @@ std::string learningText(const std::string& path) {
 }
 
 ProgramRun::ProgramRun(const std::string& program, const std::string& home,
-                       const std::string& display, const std::vector<std::string>& extra) {
+                       const std::string& display, const std::vector<std::string>& extra,
+                       const std::vector<std::string>& arguments) {
   errorFile = home + "/.tsumikifude-stderr";
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
@@ -108,8 +109,11 @@ ProgramRun::ProgramRun(const std::string& program, const std::string& home,
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
 
-  std::string argument0 = program;
-  char* argv[] = {argument0.data(), nullptr};
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t parent = getpid();
   child = fork();
   if (child < 0) throw std::runtime_error("cannot start " + program);
@@ -124,7 +128,7 @@ ProgramRun::ProgramRun(const std::string& program, const std::string& home,
     dup2(input, 0);
     dup2(output, 1);
     dup2(error, 2);
-    execve(program.c_str(), argv, envp.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
 }
@@ -185,18 +189,31 @@ std::optional<long> cardinalProperty(Display* display, Window window, const char
 
 }  // namespace
 
-Window findWindow(Display* display, pid_t pid, const std::string& title) {
-  Window root = DefaultRootWindow(display), parent = None;
+namespace {
+
+// Client windows are children of the root, or of the frames a window manager puts them in.
+Window findWindowBelow(Display* display, Window parentWindow, pid_t pid, const std::string& title,
+                       int depth) {
+  Window root = None, parent = None;
   Window* children = nullptr;
   unsigned count = 0;
   Window found = None;
-  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return None;
+  if (!XQueryTree(display, parentWindow, &root, &parent, &children, &count)) return None;
   for (unsigned i = 0; i < count && !found; ++i) {
-    if (cardinalProperty(display, children[i], "_NET_WM_PID") != long(pid)) continue;
-    if (textProperty(display, children[i], "_NET_WM_NAME") == title) found = children[i];
+    if (cardinalProperty(display, children[i], "_NET_WM_PID") == long(pid) &&
+        textProperty(display, children[i], "_NET_WM_NAME") == title)
+      found = children[i];
+    else if (depth > 0)
+      found = findWindowBelow(display, children[i], pid, title, depth - 1);
   }
   if (children) XFree(children);
   return found;
+}
+
+}  // namespace
+
+Window findWindow(Display* display, pid_t pid, const std::string& title) {
+  return findWindowBelow(display, DefaultRootWindow(display), pid, title, 2);
 }
 
 bool isViewable(Display* display, Window window) {

@@ -43,11 +43,13 @@ std::string sampleConfiguration(const std::string& dictionary, const std::string
 std::string learningText(const std::string& path);
 
 // build/bin/tsumikifude started with HOME=`home` on `display` in LC_ALL=C.UTF-8; stderr goes
-// to a file. `environment` ("NAME=value") is added, a name given there replacing the default.
+// to a file. `environment` ("NAME=value") is added, a name given there replacing the default;
+// `arguments` follow the program's name.
 class ProgramRun {
  public:
   ProgramRun(const std::string& program, const std::string& home, const std::string& display,
-             const std::vector<std::string>& environment = {});
+             const std::vector<std::string>& environment = {},
+             const std::vector<std::string>& arguments = {});
   ~ProgramRun();  // kills the program if it still runs
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;

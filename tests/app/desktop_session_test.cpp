@@ -8,7 +8,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 // clang-format on
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +19,8 @@
 namespace {
 
 using namespace AppTesting;
+using Tsumiki::Testing::HarnessKeyboard;
+using Tsumiki::Testing::ReceiverClient;
 using Tsumiki::Testing::waitUntil;
 
 Window inputFocus(Display* display) {
@@ -182,6 +186,58 @@ TEST_F(DesktopSessionTest, TheStatusWindowHasACaptionAndItsCloseBoxEndsTheToolLi
   harness->tap(0x31);  // a digit: the Caps Lock taps above may have locked the harness keyboard
   EXPECT_TRUE(receiver->waitForText("1")) << "the keyboard is still grabbed";
 }
+
+// The keyboard is the user's: a key of the harness keyboard reaches the focused receiver.
+bool keyboardIsFree(ReceiverClient& receiver, HarnessKeyboard& harness) {
+  receiver.clear();
+  receiver.focus();
+  harness.followCoreFocus();
+  harness.tap(0x31);  // a digit: whatever Caps Lock says
+  return receiver.waitForText("1");
+}
+
+class StartupSignalTest : public DesktopSessionTest, public ::testing::WithParamInterface<int> {};
+
+// A configuration that takes long to arrive (here a FIFO nobody writes yet): the keyboards
+// stay the user's while it loads, and a signal ends the program at once.
+TEST_P(StartupSignalTest, ASlowConfigurationHoldsNoKeyboardAndASignalEndsTheLoad) {
+  const std::string fifo = home.file("slow.xml");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  run = std::make_unique<ProgramRun>(programPath(), home.path(), xvfb->displayName(),
+                                     std::vector<std::string>{},
+                                     std::vector<std::string>{"--config", fifo});
+  // The program is loading once it has opened the FIFO (a writer's open returns then).
+  const int writer = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  const std::string head = "<configuration>\n  <table id=\"normal\">\n";
+  ASSERT_EQ(write(writer, head.data(), head.size()), ssize_t(head.size()));
+  EXPECT_TRUE(keyboardIsFree(*receiver, *harness)) << "a keyboard is held during the load";
+  EXPECT_FALSE(std::filesystem::exists(sharedBlockPath())) << "InputPilot before the load";
+  const auto sent = std::chrono::steady_clock::now();
+  run->signal(GetParam());
+  const std::optional<int> status = run->waitForExit(2s);
+  close(writer);
+  ASSERT_TRUE(status.has_value()) << "the load outlived the signal";
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1s);
+  EXPECT_EQ(*status, 128 + GetParam()) << run->errorOutput();
+}
+
+// The error box of a start-up that failed waits for a person; a signal must not.
+TEST_P(StartupSignalTest, ASignalWhileTheErrorBoxWaitsEndsTheProgramAtOnce) {
+  writeFile(home.file(".tsumikifude"), "<configuration>\n  <nothing/>\n</configuration>\n");
+  run = std::make_unique<ProgramRun>(programPath(), home.path(), xvfb->displayName());
+  const Window box = waitForWindow("Error");
+  ASSERT_NE(box, None) << "no error box; stderr: " << run->errorOutput();
+  ASSERT_TRUE(waitUntil([&] { return isViewable(display, box); }));
+  run->signal(GetParam());
+  const std::optional<int> status = run->waitForExit(1s);
+  ASSERT_TRUE(status.has_value()) << "still waiting in the box after the signal";
+  EXPECT_EQ(*status, 128 + GetParam());
+  EXPECT_FALSE(std::filesystem::exists(sharedBlockPath()));
+  EXPECT_TRUE(keyboardIsFree(*receiver, *harness)) << "the keyboard is still grabbed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StartupSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP));
 
 }  // namespace
 
