@@ -3,6 +3,7 @@
 // before it starts.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "app/autostart.h"
@@ -33,8 +34,11 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Autostart:
       try {
         const std::string program = Tsumiki::programDirectory() + "/tsumikifude";
-        const std::string done = setAutostart(line.autostart, configurationHome(homeDirectory()),
-                                              program, line.configPath);
+        // The session starts the program elsewhere than here: the file by its full name.
+        const std::string config =
+            line.configPath.empty() ? "" : std::filesystem::absolute(line.configPath).string();
+        const std::string done =
+            setAutostart(line.autostart, configurationHome(homeDirectory()), program, config);
         std::printf("tsumikifude: %s\n", done.c_str());
         return 0;
       } catch (const std::runtime_error& error) {

@@ -16,7 +16,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tsumikifude.invalid/")
 # Depends is what the ELF files need, as dpkg-shlibdeps finds it; the private libraries are the
 # package's own (found through the programs' RUNPATH).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
