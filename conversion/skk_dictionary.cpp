@@ -30,8 +30,20 @@ size_t hashOf(std::string_view bytes) {
     h ^= h >> 29;
   }
   if (left > 0) {
-    uint64_t word = 0;
-    std::memcpy(&word, p, left);
+    // The last bytes by whole loads, not byte by byte: overlapping the words before them, or
+    // two loads that may overlap each other.
+    uint64_t word;
+    if (bytes.size() >= 8) {
+      std::memcpy(&word, p + left - 8, 8);
+    } else if (left >= 4) {
+      uint32_t head, tail;
+      std::memcpy(&head, p, 4);
+      std::memcpy(&tail, p + left - 4, 4);
+      word = uint64_t(head) << 32 | tail;
+    } else {
+      const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
+      word = uint64_t(b[0]) << 16 | uint64_t(b[left / 2]) << 8 | b[left - 1];
+    }
     h = (h ^ word) * kMultiplier;
   }
   h ^= h >> 32;
@@ -101,21 +113,18 @@ bool readPlainLine(std::string_view input, size_t start, PlainLine& line) {
   i += 2;
   size_t candidateStart = i;
   size_t count = 0;
+  bool odd = false;  // a space, or an empty candidate
+  // Without branches on the bytes, which mix kana, kanji and ASCII at random: a byte of 0x80
+  // or above steps over the next one, a "/" ends a candidate.
   while (i < lf) {  // the candidates
     const unsigned char c = bytes[i];
-    if (c >= 0x80) {
-      i += 2;
-    } else if (c == '/') {
-      if (i == candidateStart) return false;
-      ++count;
-      candidateStart = ++i;
-    } else if (c == ' ') {
-      return false;
-    } else {
-      ++i;
-    }
+    const bool slash = c == '/';
+    odd |= (c == ' ') | (slash & (i == candidateStart));
+    count += slash;
+    candidateStart = slash ? i + 1 : candidateStart;
+    i += 1 + (c >> 7);
   }
-  if (i != lf || candidateStart != lf || count == 0) return false;
+  if (odd || i != lf || candidateStart != lf || count == 0) return false;
   line.runEnd = lf;
   line.candidates = count;
   return true;
@@ -231,11 +240,12 @@ void TSkkDictionary::searchInto(std::string_view reading, std::vector<std::strin
 
 void TSkkDictionary::prefetch(std::string_view reading, bool near) const {
   if (slots.empty()) return;
-  const uint32_t& slot = slots[hashOf(reading) & (slots.size() - 1)];
+  const size_t hash = hashOf(reading);
+  const uint64_t& slot = slots[hash & (slots.size() - 1)];
   if (!near) {
     __builtin_prefetch(&slot);
-  } else if (slot != 0) {
-    const Line& line = lines[slot - 1];
+  } else if (slot != 0 && tagOf(slot) == tagOf(hash)) {
+    const Line& line = lines[lineOf(slot) - 1];
     __builtin_prefetch(&line);
   }
 }
@@ -283,10 +293,13 @@ std::unique_ptr<TCandidateCursor> TSkkDictionary::candidates(const std::string& 
 long TSkkDictionary::find(std::string_view reading) const {
   if (slots.empty()) return -1;
   const size_t mask = slots.size() - 1;
-  for (size_t slot = hashOf(reading) & mask;; slot = (slot + 1) & mask) {
-    uint32_t entry = slots[slot];
+  const size_t hash = hashOf(reading);
+  const uint32_t tag = tagOf(hash);
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint64_t entry = slots[slot];
     if (entry == 0) return -1;
-    if (view(lines[entry - 1].key) == reading) return static_cast<long>(entry - 1);
+    if (tagOf(entry) == tag && view(lines[lineOf(entry) - 1].key) == reading)
+      return static_cast<long>(lineOf(entry) - 1);
   }
 }
 
@@ -526,9 +539,9 @@ void TSkkDictionary::readLines(size_t base) {
 }
 
 void TSkkDictionary::indexLines(size_t from) {
-  std::vector<uint32_t> known;  // the first lines of the readings indexed so far
+  std::vector<uint64_t> known;  // the slots of the readings indexed so far
   known.reserve(readings);
-  for (uint32_t entry : slots)
+  for (uint64_t entry : slots)
     if (entry != 0) known.push_back(entry);
   size_t capacity = 16;
   while (capacity < 2 * (readings + lines.size() - from)) capacity *= 2;
@@ -536,18 +549,20 @@ void TSkkDictionary::indexLines(size_t from) {
   const size_t mask = capacity - 1;
   // The slot of the reading `key` (whose hash is `hash`): free, or holding the first line of
   // that reading.
-  auto slotOf = [&](Span key, size_t hash) -> uint32_t& {
+  auto slotOf = [&](Span key, size_t hash) -> uint64_t& {
     const std::string_view bytes = view(key);
+    const uint32_t tag = tagOf(hash);
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-      uint32_t& entry = slots[slot];
-      if (entry == 0 || view(lines[entry - 1].key) == bytes) return entry;
+      uint64_t& entry = slots[slot];
+      if (entry == 0 || (tagOf(entry) == tag && view(lines[lineOf(entry) - 1].key) == bytes))
+        return entry;
     }
   };
-  for (uint32_t entry : known) {
-    const Span key = lines[entry - 1].key;
+  for (uint64_t entry : known) {
+    const Span key = lines[lineOf(entry) - 1].key;
     slotOf(key, hashOf(view(key))) = entry;
   }
-  std::vector<uint32_t>().swap(known);
+  std::vector<uint64_t>().swap(known);
 
   // Slots are met in no order: the hashes come first, so that each slot can be fetched a
   // few lines before it is needed.
@@ -561,12 +576,14 @@ void TSkkDictionary::indexLines(size_t from) {
   for (size_t line = from; line < lines.size(); ++line) {
     if (line - from + kAhead < hashes.size())
       __builtin_prefetch(&slots[hashes[line - from + kAhead] & mask], 1);
-    uint32_t& entry = slotOf(lines[line].key, hashes[line - from]);
-    if (entry == 0) {
-      entry = static_cast<uint32_t>(line + 1);
+    const size_t hash = hashes[line - from];
+    uint64_t& slot = slotOf(lines[line].key, hash);
+    if (slot == 0) {
+      slot = slotEntry(hash, static_cast<uint32_t>(line + 1));
       ++readings;
       continue;
     }
+    const uint32_t entry = lineOf(slot);
     if (nextLines.size() < lines.size()) nextLines.resize(lines.size(), 0);
     auto [last, isNew] = lastLines.try_emplace(entry, entry);
     if (isNew)

@@ -92,10 +92,18 @@ class TSkkDictionary : public TBaseDictionary {
   TDictionaryEncoding encoding = TDictionaryEncoding::ShiftJis;
   bool dropNotes = false;
   std::vector<std::string> pendingFiles;
-  std::string text;             // the files read, as they are
-  std::string copies;           // readings and runs whose bytes do not stand side by side in a file
-  std::vector<Line> lines;      // every line with candidates, in reading order
-  std::vector<uint32_t> slots;  // open-addressing hash of readings: first line + 1, 0 free
+  std::string text;         // the files read, as they are
+  std::string copies;       // readings and runs whose bytes do not stand side by side in a file
+  std::vector<Line> lines;  // every line with candidates, in reading order
+  // Open-addressing hash of readings: first line + 1 in the low half, the reading hash's top
+  // bits in the high half (so most slots of other readings are passed by without reading
+  // their lines); 0 free.
+  std::vector<uint64_t> slots;
+  static uint32_t tagOf(size_t hash) { return static_cast<uint32_t>(uint64_t(hash) >> 32); }
+  static uint32_t lineOf(uint64_t slot) { return static_cast<uint32_t>(slot); }
+  static uint64_t slotEntry(size_t hash, uint32_t line) {
+    return uint64_t(tagOf(hash)) << 32 | line;
+  }
   std::vector<uint32_t> nextLines;  // next line of the same reading + 1, 0 for none; short
                                     // (or empty) where no later line shares a reading
   size_t readings = 0;

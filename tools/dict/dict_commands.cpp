@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -68,8 +69,14 @@ void convertDictionary(SourceEncoding from, const std::string& in, const std::st
 }
 
 void lookupReadings(const std::string& dictionary, const LookupOptions& options,
-                    const std::string& input, std::ostream& out, std::ostream& notes) {
+                    const std::function<std::string()>& readInput, std::ostream& out,
+                    std::ostream& notes) {
   checkReadableFile(dictionary);
+  // The readings are read and converted while the dictionary loads.
+  std::future<std::string> converted = std::async(std::launch::async, [&readInput] {
+    return convertOrFail(readInput(), utf8ToCp932, "standard input",
+                         "not UTF-8, or a character with no Shift_JIS form");
+  });
   const bool countOnly = options.countOnly;
   std::unique_ptr<TBaseDictionary> table;
   bool loaded = false;
@@ -88,8 +95,7 @@ void lookupReadings(const std::string& dictionary, const LookupOptions& options,
   if (!loaded) throw DictError{"cannot read " + dictionary};
   for (const TLoadNote& note : heard.notes()) notes << "tsumiki-dict: " << note.text << '\n';
 
-  const std::string sjisReadings = convertOrFail(
-      input, utf8ToCp932, "standard input", "not UTF-8, or a character with no Shift_JIS form");
+  const std::string sjisReadings = converted.get();
 
   // One reading per line, without its LF or a CR before it.
   std::vector<std::string_view> readings;

@@ -1,6 +1,7 @@
 // The commands of tsumiki-dict, apart from argument parsing.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -41,7 +42,9 @@ struct LookupOptions {
 // "READING /C1/C2/" per line in UTF-8, or with `countOnly` the totals "readings=N candidates=M".
 // What the dictionary notes while it is read (a file in another encoding) goes to `notes`, one line
 // each.
+// `readInput` gives the readings; it runs on a thread of its own while DICT loads.
 void lookupReadings(const std::string& dictionary, const LookupOptions& options,
-                    const std::string& input, std::ostream& out, std::ostream& notes);
+                    const std::function<std::string()>& readInput, std::ostream& out,
+                    std::ostream& notes);
 
 }  // namespace Tsumiki

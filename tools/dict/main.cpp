@@ -92,7 +92,7 @@ int run(const std::vector<std::string>& args) {
         from == FromEncoding::Utf8 ? TDictionaryEncoding::Utf8 : TDictionaryEncoding::EucJp;
   std::ios::sync_with_stdio(false);
   checkReadableFile(files[0]);  // before waiting for the readings
-  lookupReadings(files[0], options, readStandardInput(), std::cout, std::cerr);
+  lookupReadings(files[0], options, readStandardInput, std::cout, std::cerr);
   std::cout.flush();
   if (!std::cout) throw DictError{"cannot write standard output"};
   return 0;

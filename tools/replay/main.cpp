@@ -1,5 +1,6 @@
 // tsumiki-replay [--appdir DIR] [--check] CONFIG [EVENTS]: tries key tables without a
 // desktop; --check first explains what in CONFIG will not work as written.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -75,7 +76,13 @@ int main(int argc, char** argv) {
                                       (findings.size() == 1 ? " warning" : " warnings"))
            << std::endl;
     status = findings.empty() ? 0 : kFindings;
-    if (!replaying) return status;
+    if (!replaying) {
+      // The check changes nothing: releasing the tree would save its learning dictionaries
+      // (creating files that do not exist yet), so it ends without releasing it.
+      std::cout.flush();
+      std::cerr.flush();
+      std::_Exit(status);
+    }
   } else {
     for (const std::string& message : Tsumiki::startupMessages(load))
       std::cerr << "tsumiki-replay: " << message << '\n';
