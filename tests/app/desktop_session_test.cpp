@@ -187,6 +187,41 @@ TEST_F(DesktopSessionTest, TheStatusWindowHasACaptionAndItsCloseBoxEndsTheToolLi
   EXPECT_TRUE(receiver->waitForText("1")) << "the keyboard is still grabbed";
 }
 
+// On a Japanese keyboard the key left of A is 英数 (Eisu), Caps Lock only with Shift: both
+// switch modes, and neither leaves Caps Lock locked in the application.
+TEST_F(DesktopSessionTest, OnAJapaneseKeyboardEisuSwitchesModesWithAndWithoutShift) {
+  ASSERT_TRUE(xvfb->setLayout("jp", "jp106"));
+  harness->reloadKeymap();
+  ASSERT_NE(harness->keycodeOf(0xF0), 0u) << "jp106 has no Eisu key";
+  const Window frame = start();
+  ASSERT_NE(frame, None) << run->errorOutput();
+  ASSERT_TRUE(waitUntil([] { return std::filesystem::exists(sharedBlockPath()); }, 20s));
+  receiver->focus();
+  harness->followCoreFocus();
+  bool shown = false;
+  for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+    harness->tap(0xF0);
+    shown = waitUntil([&] { return isViewable(display, frame); }, 500ms);
+  }
+  ASSERT_TRUE(shown) << "Eisu does not switch to kana";
+  typeKanji("漢字");
+  auto shiftEisu = [&](bool showsAfter) {
+    harness->press(0x10);
+    harness->tap(0xF0);
+    harness->release(0x10);
+    ASSERT_TRUE(waitUntil([&] { return isViewable(display, frame) == showsAfter; }))
+        << "Shift+Eisu did not switch modes";
+    XkbStateRec state{};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    EXPECT_EQ(state.locked_mods & LockMask, 0) << "Caps Lock is locked";
+  };
+  shiftEisu(false);
+  shiftEisu(true);
+  shiftEisu(false);
+  harness->tap(0x41);
+  EXPECT_TRUE(receiver->waitForText("漢字a")) << "received: " << receiver->text();
+}
+
 // The keyboard is the user's: a key of the harness keyboard reaches the focused receiver.
 bool keyboardIsFree(ReceiverClient& receiver, HarnessKeyboard& harness) {
   receiver.clear();
