@@ -21,7 +21,7 @@ std::string unescape(const std::string& value) {
 }  // namespace
 
 Field::Field(const std::string& kind, const SpawnSpec& spec)
-    : fieldKind(kind), process(spec), reader([this] { read(); }) {}
+    : fieldKind(kind), process(spec), log(spec.log, std::ios::app), reader([this] { read(); }) {}
 
 Field::~Field() {
   process.stop();
@@ -32,6 +32,8 @@ void Field::read() {
   std::string buffer;
   int fd = process.stdoutFd();
   while (auto line = readLine(fd, buffer, std::chrono::hours(24))) {
+    // The reports go to the field's log too, beside what the toolkit said.
+    if (log) log << *line << std::endl;
     // KIND NS VALUE
     auto first = line->find(' ');
     auto second = first == std::string::npos ? first : line->find(' ', first + 1);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -64,6 +65,7 @@ class Field {
   std::string currentText, currentPreedit;
   std::optional<unsigned long> window;
   bool ended = false;
+  std::ofstream log;
   std::thread reader;
 };
 
