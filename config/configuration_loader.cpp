@@ -30,9 +30,19 @@ std::string position(const std::string& file, long line, long column) {
   return file + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
-TConfigurationLoad failure(std::string line) {
+// Messages may quote the document (an encoding name, say), line breaks and all: the error
+// stays one line.
+TConfigurationLoad failure(const std::string& message) {
   TConfigurationLoad result;
-  result.error = std::move(line);
+  for (char c : message) {
+    if (c == '\n') {
+      result.error += "\\n";
+    } else if (c == '\r') {
+      result.error += "\\r";
+    } else {
+      result.error += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
+  }
   return result;
 }
 

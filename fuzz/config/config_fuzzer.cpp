@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(
       std::string(reinterpret_cast<const char*>(data), size), "fuzz.xml");
   if (!load.holder) {
-    if (load.error.empty()) __builtin_trap();  // a failed load must say why
+    // A failed load must say why, in one line.
+    if (load.error.empty() || load.error.find('\n') != std::string::npos) __builtin_trap();
     return 0;
   }
   Tsumiki::THolder& holder = *load.holder;

@@ -74,6 +74,14 @@ TEST_F(FactoryTest, EntityBombFailsWithOneLine) {
   EXPECT_EQ(result.error.find('\n'), std::string::npos);
 }
 
+TEST_F(FactoryTest, ErrorQuotingALineBreakStaysOneLine) {
+  TConfigurationLoad result =
+      loadConfigurationText("<?xml version=\"1.0\" encoding=\"a\nb\"?><configuration/>", "e.xml");
+  EXPECT_FALSE(result.holder);
+  EXPECT_EQ(result.error.rfind("e.xml:", 0), 0u) << result.error;
+  EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
+}
+
 TEST_F(FactoryTest, FactoryCanBeUsedForASecondLoad) {
   THolderFactory factory;
   auto first = factory.createFromMemory(R"(<configuration><table id="a"/></configuration>)", "1");
