@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/installed" >/dev/null
 for file in bin/tsumikifude bin/tsumiki-replay bin/tsumiki-dict \
-  lib/tsumikifude/libkeywarden.so lib/tsumikifude/libinputpilot.so \
+  lib/tsumikifude/libkeywarden.so lib/tsumikifude/keywarden-guard lib/tsumikifude/libinputpilot.so \
   share/locale/ja/LC_MESSAGES/Tsumiki.mo share/tsumikifude/tsumikifude.xml \
   share/tsumikifude/qwerty.xml share/tsumikifude/replay/demo.xml \
   share/applications/tsumikifude.desktop share/icons/hicolor/48x48/apps/tsumikifude.png \
