@@ -114,9 +114,10 @@ HEADER = """<?xml version="1.0" encoding="UTF-8"?>
      application unchanged) and "romaji"; Henkan switches to "romaji" too, and the status window
      shows itself while it is on. In "romaji" letters spell kana into the reading (the
      headword): Hepburn and kunrei spellings alike (shi si, chi ti, tsu tu, fu hu, ji zi, sha sya,
-     cha tya, ja zya ...), nn or n' for ん (n before any consonant but y is ん as well), a doubled
-     consonant for っ (kk, tt, tch), x or l before a vowel, ya yu yo, tu or wa for the small kana,
-     - for ー, , and . for 、 and 。, [ ] for 「 」, / for ・, Shift+1 and Shift+/ for ！ and ？.
+     cha tya, ja zya ...), nn for ん, or n' on a US keyboard (n before any consonant but y is ん
+     as well), a doubled consonant for っ (kk, tt, tch), x or l before a vowel, ya yu yo, tu or
+     wa for the small kana, - for ー, , and . for 、 and 。, [ ] for 「 」, / for ・, Shift+1
+     and Shift+/ for ！ and ？.
      A pending consonant shows in the headword until its kana is complete.
      BackSpace deletes the newest kana (or the pending letters), Delete the oldest, Escape the
      whole headword. Return types the headword as it is, q or Muhenkan types it in katakana,
