@@ -154,7 +154,10 @@ void TsumikiAddon::showPanel(fcitx::InputContext* ic) {
     return;
   }
   if (fcitx::InputContext* other = panelOwner.get(); other && other != ic) clearPanel(other);
+  // A key's release mostly changes nothing: the client is not told the same again.
+  if (panelOwner.get() == ic && content == shown) return;
   panelOwner = ic->watch();
+  shown = content;
   fcitx::InputPanel& inputPanel = ic->inputPanel();
   fcitx::Text preedit;
   if (!content.preedit.empty()) {

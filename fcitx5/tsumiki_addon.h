@@ -46,8 +46,9 @@ class TsumikiAddon : public fcitx::AddonInstance {
   KeyEngine engine;
   PanelView panel;
   bool statusShown = false;
-  // The input context whose panel shows our content now.
+  // The input context whose panel shows our content now, and that content.
   fcitx::TrackableObjectReference<fcitx::InputContext> panelOwner;
+  PanelContent shown;
   std::map<std::string, std::unique_ptr<XkbVkMap>> keymaps;  // by layout; never dropped
   std::vector<std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>>> watchers;
 };

@@ -18,12 +18,16 @@ struct PanelContent {
   struct Candidate {
     int vk;            // the key that types it
     std::string text;  // UTF-8
+    bool operator==(const Candidate& other) const { return vk == other.vk && text == other.text; }
   };
   std::string preedit;  // the headword in UTF-8; empty when nothing is being composed
   std::vector<Candidate> candidates;
   std::string status;  // "table  headword  digits", or empty while the display is hidden
 
   bool empty() const { return preedit.empty() && candidates.empty() && status.empty(); }
+  bool operator==(const PanelContent& other) const {
+    return preedit == other.preedit && candidates == other.candidates && status == other.status;
+  }
 };
 
 class PanelView {
