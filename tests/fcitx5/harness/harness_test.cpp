@@ -1,5 +1,6 @@
 // The test desktops themselves: an input method behind fcitx5 shows its preedit in every
-// kind of field and commits into it, a lone Shift does not switch input methods, and a
+// kind of field, commits into it and forwards the keys it does not take, a lone Shift does
+// not switch input methods, and a
 // desktop whose field never comes up is torn down whole.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,7 +25,7 @@ struct Path {
 
 class WithAnthy : public testing::TestWithParam<Path> {};
 
-TEST_P(WithAnthy, PreeditIsSeenAndCommittedAndLoneShiftSwitchesNothing) {
+TEST_P(WithAnthy, PreeditCommitAndForwardedKeysReachTheField) {
   DesktopOptions options;
   options.kind = GetParam().desktop;
   options.inputMethods = {"anthy"};
@@ -43,6 +44,10 @@ TEST_P(WithAnthy, PreeditIsSeenAndCommittedAndLoneShiftSwitchesNothing) {
   EXPECT_EQ(field->text(), "");
   keys.tap("Return");
   EXPECT_TRUE(field->waitForText("か")) << "got \"" << field->text() << "\"";
+  // With nothing composed anthy hands the key back, and fcitx5 forwards it to the field (on
+  // Wayland through a virtual keyboard of its own).
+  keys.tap("BackSpace");
+  EXPECT_TRUE(field->waitForText("")) << "got \"" << field->text() << "\"";
   if (GetParam().clearsPreedit) {
     EXPECT_TRUE(field->waitForPreeditNow("")) << "preedit left \"" << field->preedit() << "\"";
   }
