@@ -15,6 +15,9 @@ struct Handover {
   // The serial of the guard's last probe: a message that carries no key, sent after a
   // give-back so that the program's taking it shows it answers again.
   std::atomic<long> probe{0};
+  // The last serial the guard sent: the next guard of the process goes on after it, so no
+  // message of an old guard still queued shares a serial with a new one.
+  std::atomic<long> sent{0};
 
   static constexpr long kGivenBack = 1L << 62;
 

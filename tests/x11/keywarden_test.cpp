@@ -117,6 +117,26 @@ TEST_F(HookedDesktop, InstallTwiceFailsAndUninstallLeavesNoGrab) {
   EXPECT_TRUE(waitForMessages(2));
 }
 
+// Messages of the first guard still wait in the window's queue when the second one starts:
+// the second goes on after them, so none of its keys is mistaken for one decided already.
+TEST_F(HookedDesktop, ReinstalledHookGoesOnAfterTheOldGuardsMessages) {
+  install();
+  harness->press('E');
+  ASSERT_TRUE(waitForMessages(1));
+  setAcknowledging(false);  // the window is busy: E's reported release waits in its queue
+  ASSERT_TRUE(UninstallHook());
+  installed = false;
+  ASSERT_TRUE(waitForMessages(2)) << "E's release was not reported at uninstall";
+  harness->release('E');
+  install();
+  harness->tap('L');
+  ASSERT_TRUE(waitForMessages(4));
+  setAcknowledging(true);
+  std::vector<KeyMessage> expected = pressAndRelease({'E', 'L'});
+  EXPECT_TRUE(waitUntil([&] { return handledMessages().size() >= expected.size(); }));
+  EXPECT_EQ(handledMessages(), expected);
+}
+
 TEST_F(HookedDesktop, InstallRefusesAWindowThatDoesNotExist) {
   EXPECT_FALSE(InstallHook(0));
   EXPECT_FALSE(InstallHook(0x7FFFFFF));
