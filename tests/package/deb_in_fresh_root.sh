@@ -4,9 +4,10 @@
 # installed tsumikifude starts under Xvfb for a user whose configuration is in ~/.config, grabs
 # the keyboard, and ends cleanly on SIGTERM. Needs root and the Debian mirror.
 # The debootstrap tarball and apt's downloaded packages are kept in BUILD_DIR/package-cache.
-# usage: deb_in_fresh_root.sh BUILD_DIR
+# usage: deb_in_fresh_root.sh BUILD_DIR GRAB_PROBE
 set -euo pipefail
 build=$(cd "$1" && pwd)
+probe=$2
 [ "$(id -u)" -eq 0 ] || { echo "needs root (debootstrap, chroot)" >&2; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 step() { echo "== $(date +%T) $*"; }
@@ -44,6 +45,7 @@ root=$work/root
 timeout 600 debootstrap --variant=minbase --unpack-tarball="$tarball" bookworm "$root" \
   "$mirror" >"$work/debootstrap.log" 2>&1 || fail "debootstrap: $(tail -3 "$work/debootstrap.log")"
 cp "$deb" "$root/tmp/"
+cp "$probe" "$root/tmp/grab_probe"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 
 # Everything mounted below goes with this private mount namespace.
@@ -103,15 +105,16 @@ exec 3>&-
 for _ in $(seq 100); do [ -s "$root/tmp/display" ] && break; sleep 0.1; done
 display=$(cat "$root/tmp/display")
 [ -n "$display" ] || { cat $out/xvfb.log; exit 75; }  # the test desktop did not come up
+in_root DISPLAY=":$display" /tmp/grab_probe 1 >/dev/null &&
+  fail "the keyboards are held before the program runs: the probe proves nothing"
 chroot --userspec=typist:typist "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/home/typist \
   USER=typist XDG_RUNTIME_DIR=/run/user/1000 DISPLAY=":$display" LANG=C.UTF-8 \
   tsumikifude >$out/program.out 2>&1 &
 program=$!
 block=$root/run/user/1000/tsumikifudeinputpilotsharedblk
-# Both hooks are in place (the keyboard grabbed first) once InputPilot's block exists.
-for _ in $(seq 300); do [ -e "$block" ] || ! kill -0 $program 2>/dev/null && break; sleep 0.1; done
-[ -e "$block" ] || { cat $out/program.out; kill $xvfb; fail "tsumikifude did not grab the keyboard"; }
-sleep 1
+in_root DISPLAY=":$display" /tmp/grab_probe 30 ||
+  { cat $out/program.out; kill $xvfb; fail "tsumikifude did not grab the keyboard"; }
+[ -e "$block" ] || fail "InputPilot's block is missing while the program runs"
 kill -0 $program 2>/dev/null || { cat $out/program.out; fail "tsumikifude ended by itself"; }
 kill -TERM $program
 status=0
