@@ -53,7 +53,7 @@ bool TAppropriateWord::mayShadow(std::size_t n) {
     entry.shadows = 0;
     const std::string& tail = entry.reading;
     for (std::size_t i = 0; i < entry.candidates.size() && !entry.shadows; ++i) {
-      const std::string& word = entry.candidates[i];
+      const std::string_view word = entry.candidates[i];
       entry.shadows = word.size() >= tail.size() &&
                       word.compare(word.size() - tail.size(), tail.size(), tail) == 0;
     }
@@ -75,7 +75,7 @@ bool TAppropriateWord::reachOffered(std::size_t e, std::size_t count) {
   std::string spelt;
   // Whether `word` followed by its kana spells a candidate of one of the newest `newer` entries
   // (the newest is 0; the kana run from the end of this entry to the end of entry n).
-  auto shadowed = [&](const std::string& word, std::size_t newer) {
+  auto shadowed = [&](std::string_view word, std::size_t newer) {
     std::size_t suffixEnd = stemEnd;
     for (std::size_t n = e; n-- > 0;) {
       suffixEnd += tokens[n].reading.size();
@@ -107,7 +107,7 @@ std::size_t TAppropriateWord::offeredCount(std::size_t e) const {
   return e == 0 ? tokens[0].candidates.size() : tokens[e].offered.size();
 }
 
-const std::string& TAppropriateWord::offeredWord(std::size_t e, std::size_t position) const {
+std::string_view TAppropriateWord::offeredWord(std::size_t e, std::size_t position) const {
   const TokenEntry& entry = tokens[e];
   return entry.candidates[e == 0 ? position : entry.offered[position]];
 }
@@ -199,7 +199,7 @@ void TAppropriateWord::select(int index) {
   }
   if (!found) return;
   currentIndex = index;
-  selectedWord = offeredWord(e, position - newer);
+  selectedWord = std::string(offeredWord(e, position - newer));
   std::size_t newerReadings = 0;
   for (std::size_t r = e; r-- > 0;) {
     restTokens.push_back(tokens[r].reading);

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conversion/candidate_list.h"
@@ -88,7 +89,7 @@ class TAppropriateWord : public TItem {
   std::size_t offeredCount(std::size_t e) const;
   // Whether entry `n` (complete) has a candidate ending with its own reading.
   bool mayShadow(std::size_t n);
-  const std::string& offeredWord(std::size_t e, std::size_t position) const;
+  std::string_view offeredWord(std::size_t e, std::size_t position) const;
 
   // Drops the newest (or oldest) token and adds the others again, oldest first.
   void rebuildWithout(bool newest);

@@ -10,6 +10,13 @@ namespace {
 
 // Lists this short are scanned; longer ones are indexed by hash.
 constexpr std::size_t kScanned = 16;
+// Positions and offsets are 32 bits: a list stops growing before its text reaches this.
+constexpr std::size_t kMaxText = UINT32_MAX;
+
+uint32_t hashOf(std::string_view word) {
+  const std::size_t full = std::hash<std::string_view>()(word);
+  return static_cast<uint32_t>(full ^ (full >> 32));
+}
 
 }  // namespace
 
@@ -28,49 +35,67 @@ TCandidateList::TCandidateList(const std::vector<boost::shared_ptr<TBaseDictiona
 
 bool TCandidateList::reach(std::size_t count) {
   std::string word;
-  while (words.size() < count && next < sources.size()) {
-    if (sources[next].cursor->next(word)) {
-      add(std::move(word));
+  while (size() < count && next < sources.size()) {
+    if (text.size() < kMaxText && sources[next].cursor->next(word)) {
+      add(word);
     } else {
       sources[next].cursor.reset();  // done with it: let go of what it copied
       ++next;
     }
   }
-  return words.size() >= count;
+  return size() >= count;
 }
 
-bool TCandidateList::contains(const std::string& word) const {
+bool TCandidateList::contains(std::string_view word) const {
   if (slots.empty()) {
-    for (const std::string& known : words) {
-      if (known == word) return true;
+    for (std::size_t i = 0; i < size(); ++i) {
+      if ((*this)[i] == word) return true;
     }
     return false;
   }
-  return slots[slotOf(word)] != 0;
+  return slots[slotOf(word, hashOf(word))] != 0;
 }
 
-std::size_t TCandidateList::slotOf(const std::string& word) const {
+std::size_t TCandidateList::slotOf(std::string_view word, uint32_t hash) const {
   const std::size_t mask = slots.size() - 1;
-  std::size_t slot = std::hash<std::string>()(word) & mask;
-  while (slots[slot] != 0 && words[slots[slot] - 1] != word) slot = (slot + 1) & mask;
-  return slot;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint32_t entry = slots[slot];
+    if (entry == 0 || (hashes[entry - 1] == hash && (*this)[entry - 1] == word)) return slot;
+  }
 }
 
 void TCandidateList::grow() {
   slots.assign(std::max<std::size_t>(64, slots.size() * 2), 0);
-  for (std::size_t i = 0; i < words.size(); ++i) slots[slotOf(words[i])] = uint32_t(i + 1);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t i = 0; i < hashes.size(); ++i) {
+    std::size_t slot = hashes[i] & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = static_cast<uint32_t>(i + 1);
+  }
 }
 
-bool TCandidateList::add(std::string word) {
-  if (contains(word)) return false;
-  words.push_back(std::move(word));
-  if (words.size() < kScanned) return true;
-  if (words.size() * 2 > slots.size()) {
-    grow();  // indexes the new word too
+void TCandidateList::add(std::string_view word) {
+  if (text.size() + word.size() > kMaxText || size() + 1 >= kMaxText) return;
+  const uint32_t hash = hashOf(word);
+  std::size_t slot = 0;
+  if (slots.empty()) {
+    if (contains(word)) return;
   } else {
-    slots[slotOf(words.back())] = uint32_t(words.size());
+    slot = slotOf(word, hash);
+    if (slots[slot] != 0) return;
   }
-  return true;
+  text.append(word);
+  ends.push_back(static_cast<uint32_t>(text.size()));
+  if (size() < kScanned) return;
+  if (hashes.empty()) {  // indexed from now on
+    for (std::size_t i = 0; i + 1 < size(); ++i) hashes.push_back(hashOf((*this)[i]));
+  }
+  hashes.push_back(hash);
+  if (size() * 2 > slots.size()) {
+    grow();  // places the new word too
+  } else {
+    slots[slot] = static_cast<uint32_t>(size());
+  }
 }
 
 }  // namespace Tsumiki

@@ -86,6 +86,9 @@ cat > big-entry.xml <<'EOF'
 EOF
 for _ in 1 2 3 4 5 6 7 8 9 10; do keys 41 1d; done > big-entry.events
 keys > big-load.events  # the load alone, for comparison
+# The same with a label that asks for a choice past the end: the whole list, once per key.
+sed 's/index="2"/index="20000000"/' big-entry.xml > big-entry-all.xml
+keys 41 1d 41 1d > big-entry-all.events
 
 # 5. An external DTD on a server that accepts the connection and never answers.
 python3 -c '
@@ -118,7 +121,7 @@ run() {  # name, command...
 
 echo "hostile_inputs: $bin, $(nproc) cores, limit ${limit} s"
 printf '%-16s %-11s %10s %11s  %s\n' input "exit" "wall" "peak RSS" "first line on stderr"
-for name in bomb any-key tables usetable big-load big-entry xxe; do
+for name in bomb any-key tables usetable big-load big-entry big-entry-all xxe; do
   config=$name.xml
   [ "$name" = big-load ] && config=big-entry.xml
   run "$name" "$replay" --appdir "$dir" "$config" "$name.events"
