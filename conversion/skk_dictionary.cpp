@@ -564,19 +564,23 @@ void TSkkDictionary::indexLines(size_t from) {
   }
   std::vector<uint64_t>().swap(known);
 
-  // Slots are met in no order: the hashes come first, so that each slot can be fetched a
-  // few lines before it is needed.
-  constexpr size_t kAhead = 16;
-  std::vector<size_t> hashes(lines.size() - from);
-  for (size_t line = from; line < lines.size(); ++line)
-    hashes[line - from] = hashOf(view(lines[line].key));
+  // Slots are met in no order: each line's hash is taken some lines ahead, so that its slot
+  // can be fetched before it is needed.
+  constexpr size_t kAhead = 16;  // a power of two: the ring of hashes wraps by mask
+  size_t hashes[kAhead];
+  auto fetchAhead = [&](size_t line) {
+    if (line >= lines.size()) return;
+    const size_t hash = hashOf(view(lines[line].key));
+    hashes[line % kAhead] = hash;
+    __builtin_prefetch(&slots[hash & mask], 1);
+  };
+  for (size_t line = from; line < from + kAhead; ++line) fetchAhead(line);
 
   // Readings met again: the last line of each, so chaining stays linear.
   std::unordered_map<uint32_t, uint32_t> lastLines;
   for (size_t line = from; line < lines.size(); ++line) {
-    if (line - from + kAhead < hashes.size())
-      __builtin_prefetch(&slots[hashes[line - from + kAhead] & mask], 1);
-    const size_t hash = hashes[line - from];
+    const size_t hash = hashes[line % kAhead];
+    fetchAhead(line + kAhead);
     uint64_t& slot = slotOf(lines[line].key, hash);
     if (slot == 0) {
       slot = slotEntry(hash, static_cast<uint32_t>(line + 1));

@@ -97,43 +97,57 @@ void lookupReadings(const std::string& dictionary, const LookupOptions& options,
 
   const std::string sjisReadings = converted.get();
 
-  // One reading per line, without its LF or a CR before it.
-  std::vector<std::string_view> readings;
-  for (size_t start = 0; start < sjisReadings.size();) {
-    size_t end = sjisReadings.find('\n', start);
+  // One reading per line, without its LF or a CR before it, taken some lines ahead: with the
+  // SKK dictionary the hash slot and then the line of a reading are fetched before it is
+  // searched, so that searches seldom wait on memory; one list of words serves all.
+  size_t scanned = 0;  // where the next line to take starts
+  auto nextLine = [&](std::string_view& line) {
+    if (scanned >= sjisReadings.size()) return false;
+    size_t end = sjisReadings.find('\n', scanned);
     if (end == std::string::npos) end = sjisReadings.size();
-    size_t stop = end > start && sjisReadings[end - 1] == '\r' ? end - 1 : end;
-    readings.emplace_back(sjisReadings.data() + start, stop - start);
-    start = end + 1;
-  }
-  // With the SKK dictionary the hash slot and then the line of a reading are fetched some
-  // lookups ahead, so that searches seldom wait on memory, and one list of words serves all.
+    size_t stop = end > scanned && sjisReadings[end - 1] == '\r' ? end - 1 : end;
+    line = std::string_view(sjisReadings.data() + scanned, stop - scanned);
+    scanned = end + 1;
+    return true;
+  };
   const auto* skk = dynamic_cast<const TSkkDictionary*>(table.get());
   constexpr size_t kAhead = 8;
+  constexpr size_t kWindow = 2 * kAhead + 1;
+  std::string_view window[kWindow];  // lines i .. i + 2 * kAhead, by index modulo kWindow
+  size_t taken = 0;
+  while (taken < kWindow && nextLine(window[taken])) ++taken;
+  if (skk)
+    for (size_t k = 0; k < taken; ++k) skk->prefetch(window[k], false);
+  size_t readingCount = 0;
   size_t candidateCount = 0;
   std::string sjis;
   std::vector<std::string> words;
-  for (size_t i = 0; i < readings.size(); ++i) {
-    const std::string_view reading = readings[i];
+  for (size_t i = 0; i < taken; ++i) {
+    const std::string_view reading = window[i % kWindow];
     if (skk) {
-      if (i + 2 * kAhead < readings.size()) skk->prefetch(readings[i + 2 * kAhead], false);
-      if (i + kAhead < readings.size()) skk->prefetch(readings[i + kAhead], true);
+      if (i + kAhead < taken) skk->prefetch(window[(i + kAhead) % kWindow], true);
       words.clear();
       skk->searchInto(reading, words);
     } else {
       words = table->search(std::string(reading));
     }
+    ++readingCount;
     candidateCount += words.size();
-    if (countOnly) continue;
-    sjis += reading;
-    sjis += " /";
-    for (const std::string& word : words) {
-      sjis += word;
-      sjis += '/';
+    if (!countOnly) {
+      sjis += reading;
+      sjis += " /";
+      for (const std::string& word : words) {
+        sjis += word;
+        sjis += '/';
+      }
+      sjis += '\n';
     }
-    sjis += '\n';
+    // The line after the window takes this one's place.
+    if (nextLine(window[i % kWindow])) {
+      if (skk) skk->prefetch(window[i % kWindow], false);
+      ++taken;
+    }
   }
-  const size_t readingCount = readings.size();
   if (countOnly) {
     out << "readings=" << readingCount << " candidates=" << candidateCount << '\n';
     return;
