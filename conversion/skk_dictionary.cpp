@@ -544,7 +544,9 @@ void TSkkDictionary::indexLines(size_t from) {
   for (uint64_t entry : slots)
     if (entry != 0) known.push_back(entry);
   size_t capacity = 16;
-  while (capacity < 2 * (readings + lines.size() - from)) capacity *= 2;
+  // Tags keep probing cheap (a run of slots is compared without reading lines), so the table
+  // may be three quarters full: half the memory of a half-full one, and fewer misses.
+  while (3 * capacity < 4 * (readings + lines.size() - from)) capacity *= 2;
   slots.assign(capacity, 0);
   const size_t mask = capacity - 1;
   // The slot of the reading `key` (whose hash is `hash`): free, or holding the first line of
