@@ -16,7 +16,7 @@ for file in bin/tsumikifude bin/tsumiki-replay bin/tsumiki-dict \
   share/locale/ja/LC_MESSAGES/Tsumiki.mo share/tsumikifude/tsumikifude.xml \
   share/tsumikifude/qwerty.xml share/tsumikifude/replay/demo.xml \
   share/applications/tsumikifude.desktop share/icons/hicolor/48x48/apps/tsumikifude.png \
-  share/man/man1/tsumikifude.1 share/man/man1/tsumiki-replay.1 share/man/man1/tsumiki-dict.1; do
+  share/man/man1/tsumikifude.1.gz share/man/man1/tsumiki-replay.1.gz share/man/man1/tsumiki-dict.1.gz; do
   [ -s "$scratch/installed/$file" ] || fail "$file is not installed"
 done
 # The fcitx5 addon, when the build has one, in fcitx5's own folders.
