@@ -113,6 +113,9 @@ boost::shared_ptr<THolder> THolderFactory::parse(const InputSource* source,
   reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
   reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
   reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
+  // Schema hints (xsi:schemaLocation) are for editors: not followed, not an error.
+  reader->setFeature(XMLUni::fgXercesSchema, false);
+  reader->setFeature(XMLUni::fgXercesLoadSchema, false);
   reader->setEntityResolver(this);
   reader->setLexicalHandler(this);
   reader->setProperty(XMLUni::fgXercesSecurityManager, &limits);

@@ -149,6 +149,15 @@ TEST_F(ExternalEntityTest, NothingIsFetchedFromTheNetwork) {
     TConfigurationLoad result = load(prolog, "<sendkey guideword=\"x\"/>");
     expectSecretKept(result, dir + "/config.xml");
   }
+  // A schema hint is for editors: the file loads and the schema is not fetched.
+  write("schema.xml",
+        "<configuration xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "xsi:noNamespaceSchemaLocation=\"" +
+            url +
+            "/s.xsd\"><table id=\"normal\"/>"
+            "</configuration>");
+  TConfigurationLoad hinted = loadConfigurationFile(dir + "/schema.xml");
+  EXPECT_TRUE(hinted.holder) << hinted.error;
   // A connection made during a load has been accepted by now: the loads are over.
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(server.connections, 0);
