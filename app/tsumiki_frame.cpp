@@ -202,6 +202,8 @@ std::string TsumikiFrame::reloadConfiguration(const std::string& path) {
   Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(text, path);
   holder = load.holder;
   if (!holder) return load.error;
+  for (const std::string& message : Tsumiki::startupMessages(load))
+    std::fprintf(stderr, "tsumikifude: %s\n", message.c_str());
   if (lastKey) refreshDisplay(lastKey->first, lastKey->second);
   return "";
 }

@@ -188,6 +188,18 @@ TEST_F(FrameTest, KeyMessagesRunTheTablesAndRefreshTheDisplay) {
   EXPECT_EQ(text(frame->getGlobalValueLabel()), "010");
 }
 
+TEST_F(FrameTest, ADictionaryThatCannotBeReadIsNamedOnTheHeadwordUntilTheFirstKey) {
+  const std::string missing = scratch.file("missing.dic");
+  writeFile(scratch.file("configuration.xml"),
+            "<configuration><appropriateword><skkdictionary href=\"" + missing +
+                "\"/></appropriateword><table id=\"normal\"/></configuration>");
+  ASSERT_EQ(frame->loadConfiguration(scratch.file("configuration.xml")), "");
+  EXPECT_EQ(text(frame->getHeadwordLabel()),
+            missing + ": cannot be opened: No such file or directory");
+  keyMessage(0x41, 0);
+  EXPECT_EQ(text(frame->getHeadwordLabel()), "");
+}
+
 TEST_F(FrameTest, AKeyMessageBeforeAConfigurationIsIgnored) {
   XEvent event{};
   event.xclient.type = ClientMessage;
