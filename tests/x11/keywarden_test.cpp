@@ -1,6 +1,11 @@
 // Keywarden under a real X server: harness keys are swallowed and reported, the tool's own are
 // not; the keyboard comes back when the window is stuck, when it is destroyed, on uninstall.
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 
 #include "tests/x11/hooked_desktop.h"
 
@@ -135,6 +140,43 @@ TEST_F(HookedDesktop, ReinstalledHookGoesOnAfterTheOldGuardsMessages) {
   std::vector<KeyMessage> expected = pressAndRelease({'E', 'L'});
   EXPECT_TRUE(waitUntil([&] { return handledMessages().size() >= expected.size(); }));
   EXPECT_EQ(handledMessages(), expected);
+}
+
+// The guard process this test process started; 0 when there is none.
+pid_t guardProcess() {
+  DIR* proc = opendir("/proc");
+  pid_t found = 0;
+  while (dirent* entry = proc ? readdir(proc) : nullptr) {
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string pid, name, state;
+    pid_t parent = 0;
+    if (stat >> pid >> name >> state >> parent && name == "(keywarden-guard)" && parent == getpid())
+      found = std::stoi(pid);
+  }
+  if (proc) closedir(proc);
+  return found;
+}
+
+TEST_F(HookedDesktop, KilledGuardIsReplaced) {
+  install();
+  pid_t first = guardProcess();
+  ASSERT_GT(first, 0);
+  ::testing::internal::CaptureStderr();
+  kill(first, SIGKILL);
+  EXPECT_TRUE(waitUntil([&] { return guardProcess() > 0 && guardProcess() != first; }));
+  // Taps made before the new guard holds the keyboards reach the receiver.
+  bool reported = waitUntil(
+      [&] {
+        harness->tap('G');
+        return waitForMessages(2, 100ms);
+      },
+      5s);
+  std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(reported) << "no key reached the window after the guard was killed";
+  EXPECT_NE(errors.find("keywarden: the keyboard guard (process " + std::to_string(first) +
+                        ") ended; starting another"),
+            std::string::npos)
+      << errors;
 }
 
 TEST_F(HookedDesktop, InstallRefusesAWindowThatDoesNotExist) {
