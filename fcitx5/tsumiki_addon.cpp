@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "app/configuration_search.h"
+#include "conversion/cp932.h"
 #include "conversion/program_directory.h"
 #include "items/item.h"
 #include "platform/fcitx5/key_names.h"
@@ -45,10 +46,14 @@ TsumikiAddon::TsumikiAddon(fcitx::Instance* instance)
                                    [this](fcitx::InputContext* ic, const std::string& text) {
                                      foreground.input(ic, text, *keymapFor(ic));
                                    },
-                                   [this](FrameRequest request) {
-                                     if (request == FrameRequest::Show) statusShown = true;
-                                     if (request == FrameRequest::Hide) statusShown = false;
-                                   }}) {
+                                   [this](FrameRequest request) { frameRequest(request); }}),
+      registWindows(instance->eventLoop(), libraryDirectory() + "/tsumiki-regist-word",
+                    [this](const std::string& reading, const std::string& word) {
+                      const std::optional<std::string> sjisReading = utf8ToCp932(reading);
+                      const std::optional<std::string> sjisWord = utf8ToCp932(word);
+                      if (sjisReading && sjisWord)
+                        engine.storeLearningPair(*sjisReading, *sjisWord);
+                    }) {
   setProgramDirectory(libraryDirectory());
   setCurrentDesktop(&desktop);
   watchers.emplace_back(instance->watchEvent(
@@ -73,6 +78,20 @@ TsumikiAddon::~TsumikiAddon() {
   watchers.clear();
   engine.unload();
   setCurrentDesktop(nullptr);
+}
+
+void TsumikiAddon::frameRequest(FrameRequest request) {
+  switch (request) {
+    case FrameRequest::Show:
+      statusShown = true;
+      break;
+    case FrameRequest::Hide:
+      statusShown = false;
+      break;
+    case FrameRequest::Regist:
+      registWindows.open(cp932ToUtf8Escaped(engine.headword()));
+      break;
+  }
 }
 
 void TsumikiAddon::reloadConfig() {

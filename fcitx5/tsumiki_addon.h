@@ -18,6 +18,7 @@
 #include "platform/fcitx5/foreground_input_method.h"
 #include "platform/fcitx5/key_engine.h"
 #include "platform/fcitx5/panel_view.h"
+#include "platform/fcitx5/regist_word_windows.h"
 #include "platform/fcitx5/xkb_vk_map.h"
 
 namespace Tsumiki {
@@ -36,6 +37,9 @@ class TsumikiAddon : public fcitx::AddonInstance {
   void loadConfiguration();
   void reportError(const std::string& message);
   void onKey(fcitx::KeyEvent& event);
+  // showframe and hideframe turn the panel's status line on and off; showregistframe opens
+  // a registration window with the headword.
+  void frameRequest(FrameRequest request);
   void showPanel(fcitx::InputContext* ic);
   void clearPanel(fcitx::InputContext* ic);
   const XkbVkMap* keymapFor(fcitx::InputContext* ic);
@@ -51,6 +55,7 @@ class TsumikiAddon : public fcitx::AddonInstance {
   PanelContent shown;
   std::map<std::string, std::unique_ptr<XkbVkMap>> keymaps;  // by layout; never dropped
   std::vector<std::unique_ptr<fcitx::HandlerTableEntry<fcitx::EventHandler>>> watchers;
+  RegistWordWindows registWindows;  // after the engine: its pairs go there
 };
 
 }  // namespace Tsumiki

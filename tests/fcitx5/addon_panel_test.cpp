@@ -2,7 +2,11 @@
 // fcitx5's reload of the addon's configuration.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "tests/fcitx5/addon_fixture.h"
 #include "tests/fcitx5/panel_listener.h"
@@ -62,6 +66,44 @@ TEST(AddonPanel, ShowsTheStatusAndTheWordsEachKeyWouldTypeAndReloads) {
   ASSERT_TRUE(field->waitForText("漢字xq")) << field->text();
   EXPECT_NE(desktop.fcitx5Log().find("tsumikifude: " + file + ":1:16: "), std::string::npos)
       << desktop.fcitx5Log();
+}
+
+// True once `field` reports an event of `kind` sent at or after `since`, within 5 s.
+bool eventAfter(const Fcitx5Testing::Field& field, const std::string& kind, std::int64_t since) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < until) {
+    for (const Fcitx5Testing::FieldEvent& event : field.events())
+      if (event.kind == kind && event.at >= since) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The registration window opens with the headword; its pair reaches the learning dictionary
+// the engine saves (no second writer of the file).
+TEST(AddonRegistWord, StoresThePairTheWindowGives) {
+  DictionaryFolder dictionaries;
+  Fcitx5Desktop desktop(addonOptions(DesktopKind::Wayland, kanaConfiguration(dictionaries)));
+  auto field = desktop.openField("gtk3-text-input");
+  auto& keys = desktop.keyboard();
+  keys.tap("F2");
+  keys.type("knj");
+  ASSERT_TRUE(field->waitForPreedit("かんじ")) << field->preedit();
+  // The window takes the focus (the field's preedit goes) with the word field's text
+  // selected: back to "normal", the letters replace it and Return is OK, which closes it.
+  const std::int64_t opened = keys.tap("slash");
+  ASSERT_TRUE(eventAfter(*field, "preedit", opened)) << "the window never took the focus";
+  // Its text input reaches fcitx5 a moment after the field's went (input-method-v2 has one
+  // input context for the seat, so there is no new one to wait for).
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  keys.tap("F2");
+  keys.type("xyz");
+  const std::int64_t ok = keys.tap("Return");
+  ASSERT_TRUE(eventAfter(*field, "focus", ok)) << "the focus never came back to the field";
+  field.reset();
+  ASSERT_TRUE(desktop.stopFcitx5(SIGTERM));
+  const std::string learnt = fileText(dictionaries.learningFile());
+  EXPECT_NE(learnt.find(sjis("かんじ /xyz\\1/")), std::string::npos) << learnt;
 }
 
 }  // namespace
