@@ -200,6 +200,41 @@ TEST_F(FrameTest, ADictionaryThatCannotBeReadIsNamedOnTheHeadwordUntilTheFirstKe
   EXPECT_EQ(text(frame->getHeadwordLabel()), "");
 }
 
+TEST_F(FrameTest, AReloadThatFailsKeepsTheTreeAndOneThatLoadsReleasesHeldKeysAndSavesFirst) {
+  // A holds B down until A comes up; K adds きょう to the headword.
+  load(
+      "    <keyevent code=\"41\" iskeyup=\"false\"><sendkey code=\"42\" iskeyup=\"false\"/>"
+      "</keyevent>\n");
+  frame->storeLearningPair(sjis("きょう"), sjis("今日"));
+  keyMessage(0x41, 0);
+  ASSERT_FALSE(Tsumiki::currentDesktop().isKeyReleased(0x42));
+
+  writeFile(scratch.file("broken.xml"), "<configuration><table id=\"normal\">\n<x/>");
+  const std::string error = frame->reloadConfiguration(scratch.file("broken.xml"));
+  EXPECT_NE(error.find(scratch.file("broken.xml")), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+  EXPECT_FALSE(Tsumiki::currentDesktop().isKeyReleased(0x42)) << "nothing changes on a failure";
+  EXPECT_EQ(frame->reloadConfiguration(scratch.file("missing.xml")).find("cannot be read"),
+            scratch.file("missing.xml").size() + 2);
+
+  // Same learning file, other tables: the word stored above must reach the new tree.
+  writeFile(scratch.file("configuration.xml"),
+            "<configuration><appropriateword id=\"w\"><learningdictionary href=\"" +
+                scratch.file("learning.txt") +
+                "\"/></appropriateword><table id=\"normal\">"
+                "<keyevent code=\"4b\" iskeyup=\"false\"><inputime idref=\"w\" input=\"きょう\"/>"
+                "</keyevent><keyevent code=\"4a\"><sendimeword idref=\"w\" index=\"0\"/>"
+                "</keyevent></table></configuration>\n");
+  ASSERT_EQ(frame->reloadConfiguration(scratch.file("configuration.xml")), "");
+  EXPECT_TRUE(Tsumiki::currentDesktop().isKeyReleased(0x42)) << "a key held for the old tree";
+  EXPECT_NE(learningText(scratch.file("learning.txt")).find("きょう /今日"), std::string::npos)
+      << learningText(scratch.file("learning.txt"));
+  keyMessage(0x41, 1);
+  keyMessage(0x4B, 0);
+  EXPECT_EQ(text(frame->getHeadwordLabel()), "きょう") << "the new tree takes the keys";
+  EXPECT_EQ(keyLabel(0x4A), "今日") << "the new tree read the learning file after the save";
+}
+
 TEST_F(FrameTest, AKeyMessageBeforeAConfigurationIsIgnored) {
   XEvent event{};
   event.xclient.type = ClientMessage;
