@@ -1,6 +1,6 @@
 #include "platform/fcitx5/fcitx5_desktop.h"
 
-#include <cstdio>
+#include <cstring>
 
 #include "conversion/cp932.h"
 #include "platform/fcitx5/xkb_vk_map.h"
@@ -34,6 +34,7 @@ void Fcitx5Desktop::beginKeyEvent(fcitx::InputContext* ic, const XkbVkMap& map, 
   eventVk = vk;
   eventUp = up;
   lockStates = states & fcitx::KeyStates{fcitx::KeyState::CapsLock, fcitx::KeyState::NumLock};
+  physicalStates = states;
   pending.clear();
   // A modifier let through whose release went to another window (the focus moved while it was
   // down) is up by fcitx5's own account.
@@ -109,6 +110,24 @@ void Fcitx5Desktop::request(Request request) {
     carryOut(request);
 }
 
+void Fcitx5Desktop::forwardOnInputMethodV2(fcitx::InputContext& ic, const fcitx::Key& key,
+                                           bool up) {
+  // There fcitx5 (5.0) sends a forwarded key as a tap, a press and a release of its keycode,
+  // in the modifier state of the person's keyboard: a modifier key of the tool's would only
+  // be tapped, and its release is the tap's own.
+  if (up || key.isModifier()) return;
+  const fcitx::KeyStates own{fcitx::KeyState::Shift, fcitx::KeyState::Ctrl, fcitx::KeyState::Alt};
+  const fcitx::KeyStates extra = (key.states() & own) & ~(physicalStates & own);
+  const std::string text = fcitx::Key::keySymToUTF8(key.sym());
+  // A character the tool shifts is typed as the character, which is what it would produce.
+  if (extra == fcitx::KeyStates(fcitx::KeyState::Shift) && !text.empty() &&
+      static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F) {
+    ic.commitString(text);
+    return;
+  }
+  ic.forwardKey(key, false);
+}
+
 fcitx::KeyStates Fcitx5Desktop::statesForKey(int vk, bool up) const {
   fcitx::KeyStates states = lockStates;
   if (down(Vk::Shift)) states |= fcitx::KeyState::Shift;
@@ -137,7 +156,12 @@ void Fcitx5Desktop::carryOut(const Request& request) {
       if (!key) return;  // no key of this layout produces it
       const bool shifted = request.states.test(fcitx::KeyState::Shift);
       const auto sym = static_cast<fcitx::KeySym>(shifted ? key->shifted : key->unshifted);
-      ic->forwardKey(fcitx::Key(sym, request.states, static_cast<int>(key->keycode)), effect.up);
+      const fcitx::Key sent(sym, request.states, static_cast<int>(key->keycode));
+      if (std::strcmp(ic->frontend(), "wayland_v2") == 0) {
+        forwardOnInputMethodV2(*ic, sent, effect.up);
+        break;
+      }
+      ic->forwardKey(sent, effect.up);
       break;
     }
     case DesktopEffect::Kind::Text:

@@ -58,6 +58,8 @@ class Fcitx5Desktop : public Desktop {
   void request(Request request);
   void carryOut(const Request& request);
   bool down(int vk) const;
+  // input-method-v2 (fcitx5's "wayland_v2" frontend) cannot carry the tool's modifiers.
+  void forwardOnInputMethodV2(fcitx::InputContext& ic, const fcitx::Key& key, bool up);
   fcitx::KeyStates statesForKey(int vk, bool up) const;
 
   Hooks hooks;
@@ -67,6 +69,7 @@ class Fcitx5Desktop : public Desktop {
   int eventVk = 0;
   bool eventUp = false;
   fcitx::KeyStates lockStates;
+  fcitx::KeyStates physicalStates;  // of the key event being handled
   std::vector<Request> pending;
   // Keys the application has been given down: by letting a physical key through, and by the
   // keys the tool sent.

@@ -59,6 +59,9 @@ TEST_P(AddonPath, TypesThroughTheEngine) {
   ASSERT_TRUE(field->waitForText("c漢字幹事かんじ")) << field->text();
   keys.type("q");
   ASSERT_TRUE(field->waitForText("c漢字幹事かんじz")) << field->text();
+  // A key sent with a modifier the tool holds down for it.
+  keys.type("w");
+  ASSERT_TRUE(field->waitForText("c漢字幹事かんじz!")) << field->text();
 
   // With Control held in kana mode the letter is the shortcut's, not a kana.
   keys.chord({"Control_L", "a"});

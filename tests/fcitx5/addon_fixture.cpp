@@ -63,6 +63,8 @@ std::string kanaConfiguration(const DictionaryFolder& folder) {
          control + kana("4b", "か") + kana("4e", "ん") + kana("4a", "じ") + kana("41", "あ") +
          word("20", "0") + word("32", "1") + word("d", "asis") +
          "<keyevent code=\"51\" iskeyup=\"false\"><sendkey code=\"5a\"/></keyevent>\n"
+         "<keyevent code=\"57\" iskeyup=\"false\"><sendkey code=\"31\" shift=\"forcedown\"/>"
+         "</keyevent>\n"
          "<keyevent code=\"bf\" iskeyup=\"false\"><showregistframe/></keyevent>\n"
          "<keyevent code=\"other\" iskeyup=\"false\"><sendkey iskeyup=\"false\"/></keyevent>\n"
          "</table>\n</configuration>\n";

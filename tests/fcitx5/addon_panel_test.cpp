@@ -61,6 +61,8 @@ TEST(AddonPanel, ShowsTheStatusAndTheWordsEachKeyWouldTypeAndReloads) {
       "</table></configuration>");
   keys.type("q");
   ASSERT_TRUE(field->waitForText("漢字x")) << field->text();
+  // The tree let go at the reload saved what it learnt.
+  EXPECT_NE(fileText(dictionaries.learningFile()).find(sjis("/漢字\\1/")), std::string::npos);
   reload("<configuration>");
   keys.type("q");
   ASSERT_TRUE(field->waitForText("漢字xq")) << field->text();
