@@ -36,8 +36,9 @@ TCandidateList::TCandidateList(const std::vector<boost::shared_ptr<TBaseDictiona
 bool TCandidateList::reach(std::size_t count) {
   std::string word;
   while (size() < count && next < sources.size()) {
-    if (text.size() < kMaxText && sources[next].cursor->next(word)) {
-      add(word);
+    if (sources[next].cursor->next(word)) {
+      if (add(word)) continue;
+      for (; next < sources.size(); ++next) sources[next].cursor.reset();  // full: it ends here
     } else {
       sources[next].cursor.reset();  // done with it: let go of what it copied
       ++next;
@@ -74,19 +75,19 @@ void TCandidateList::grow() {
   }
 }
 
-void TCandidateList::add(std::string_view word) {
-  if (text.size() + word.size() > kMaxText || size() + 1 >= kMaxText) return;
+bool TCandidateList::add(std::string_view word) {
+  if (text.size() + word.size() > kMaxText) return false;
   const uint32_t hash = hashOf(word);
   std::size_t slot = 0;
   if (slots.empty()) {
-    if (contains(word)) return;
+    if (contains(word)) return true;
   } else {
     slot = slotOf(word, hash);
-    if (slots[slot] != 0) return;
+    if (slots[slot] != 0) return true;
   }
   text.append(word);
   ends.push_back(static_cast<uint32_t>(text.size()));
-  if (size() < kScanned) return;
+  if (size() < kScanned) return true;
   if (hashes.empty()) {  // indexed from now on
     for (std::size_t i = 0; i + 1 < size(); ++i) hashes.push_back(hashOf((*this)[i]));
   }
@@ -96,6 +97,7 @@ void TCandidateList::add(std::string_view word) {
   } else {
     slots[slot] = static_cast<uint32_t>(size());
   }
+  return true;
 }
 
 }  // namespace Tsumiki

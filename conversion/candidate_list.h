@@ -48,8 +48,8 @@ class TCandidateList {
     boost::shared_ptr<TBaseDictionary> dictionary;  // keeps the cursor's dictionary alive
     std::unique_ptr<TCandidateCursor> cursor;
   };
-  // Adds `word` unless it is known.
-  void add(std::string_view word);
+  // Adds `word` unless it is known; false when the list is full (4 GB of text).
+  bool add(std::string_view word);
   // The slot holding `word` (of hash `hash`), or the free slot where it would go.
   std::size_t slotOf(std::string_view word, uint32_t hash) const;
   void grow();
