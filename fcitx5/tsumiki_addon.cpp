@@ -123,9 +123,13 @@ void TsumikiAddon::reportError(const std::string& message) {
   // Every key goes on to fcitx5 as if the addon were not there; the person is told why.
   std::fprintf(stderr, "tsumikifude: %s\n", message.c_str());
   std::fflush(stderr);
+  // Not a tip: a tip offers "do not show again", and this must not be hidden for good. The
+  // next error replaces the last one.
   if (fcitx::AddonInstance* notifications = instance->addonManager().addon("notifications"))
-    notifications->call<fcitx::INotifications::showTip>(
-        "tsumikifude-configuration", "TsumikiFude", "dialog-error", "TsumikiFude", message, 15000);
+    errorNotification = notifications->call<fcitx::INotifications::sendNotification>(
+        "TsumikiFude", errorNotification, "dialog-error",
+        "TsumikiFude: the configuration did not load", message, std::vector<std::string>{}, 15000,
+        nullptr, nullptr);
 }
 
 const XkbVkMap* TsumikiAddon::keymapFor(fcitx::InputContext* ic) {

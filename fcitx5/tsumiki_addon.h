@@ -50,6 +50,7 @@ class TsumikiAddon : public fcitx::AddonInstance {
   KeyEngine engine;
   PanelView panel;
   bool statusShown = false;
+  std::uint32_t errorNotification = 0;
   // The input context whose panel shows our content now, and that content.
   fcitx::TrackableObjectReference<fcitx::InputContext> panelOwner;
   PanelContent shown;

@@ -63,11 +63,22 @@ TEST(AddonPanel, ShowsTheStatusAndTheWordsEachKeyWouldTypeAndReloads) {
   ASSERT_TRUE(field->waitForText("漢字x")) << field->text();
   // The tree let go at the reload saved what it learnt.
   EXPECT_NE(fileText(dictionaries.learningFile()).find(sjis("/漢字\\1/")), std::string::npos);
+  // The person is told in a notification as well as on standard error.
+  NotificationListener notifications(desktop.busAddress());
+  const std::string error = file + ":1:16: ";
   reload("<configuration>");
   keys.type("q");
   ASSERT_TRUE(field->waitForText("漢字xq")) << field->text();
-  EXPECT_NE(desktop.fcitx5Log().find("tsumikifude: " + file + ":1:16: "), std::string::npos)
+  EXPECT_NE(desktop.fcitx5Log().find("tsumikifude: " + error), std::string::npos)
       << desktop.fcitx5Log();
+  // fcitx5 hears of the new notification server a moment after it comes: reload again until
+  // a notification arrives.
+  bool told = false;
+  for (int i = 0; i < 10 && !told; ++i) {
+    reload("<configuration>");
+    told = notifications.waitForBody(error, std::chrono::milliseconds(500));
+  }
+  EXPECT_TRUE(told) << notifications.bodies().size() << " notifications";
 }
 
 // True once `field` reports an event of `kind` sent at or after `since`, within 5 s.

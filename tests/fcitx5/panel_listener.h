@@ -40,4 +40,22 @@ class PanelListener {
   PanelState panel;
 };
 
+// The desktop's notification server (org.freedesktop.Notifications), as far as fcitx5's
+// notifications addon uses it: the bodies of the notifications it was asked to show.
+class NotificationListener {
+ public:
+  // Connects to the bus at `address` and takes the name; throws std::runtime_error.
+  explicit NotificationListener(const std::string& address);
+  // Answers calls until a notification body holds `text` or `timeout` passes.
+  bool waitForBody(const std::string& text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  const std::vector<std::string>& bodies() const { return shown; }
+
+ private:
+  void answer(DBusMessage* message);
+
+  InputPilot::DBusLink link;
+  std::vector<std::string> shown;
+};
+
 }  // namespace Tsumiki::Testing
