@@ -234,7 +234,8 @@ std::string unknownAttribute(const std::string& element, const ElementRule& rule
   size_t best = 3;  // at most two letters off
   for (const AttributeRule& attribute : rule.attributes) {
     known += (known.empty() ? "" : ", ") + std::string(attribute.name);
-    const std::string candidate = rule.anyCase ? attribute.name : attribute.name;
+    const std::string candidate = attribute.name;
+    // A name that differs in letter case only is told apart from a misspelt one.
     size_t d = toLowerAscii(name) == toLowerAscii(candidate) ? 0 : distance(compared, candidate);
     if (d < best) best = d, closest = candidate;
   }

@@ -17,8 +17,8 @@ std::optional<std::string> attributeFinding(const std::string& element, const st
 // Whether `parent` keeps a `child` element (others are made and dropped at their end tag).
 bool keepsChild(const std::string& parent, const std::string& child);
 
-// The attributes an element cannot do without, and what it does without them; nothing when
-// `present` (a lower-case name the element uses) may be absent.
+// What `element` does without `attribute` (a lower-case name it uses) when it cannot do
+// without it; nothing when the attribute may be left out.
 std::optional<std::string> missingAttributeFinding(const std::string& element,
                                                    const std::string& attribute);
 
