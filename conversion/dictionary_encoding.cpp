@@ -54,9 +54,11 @@ uint32_t entryFor(const std::string& sjis) {
   return kKnown | static_cast<uint32_t>(sjis.size()) << 16 | bytes;
 }
 
-void put(std::string& out, uint32_t entry) {
-  if ((entry >> 16 & 3) == 2) out += static_cast<char>(entry >> 8 & 0xFF);
-  out += static_cast<char>(entry & 0xFF);
+// Writes the character of a table entry at `to`; returns the position after it.
+char* put(char* to, uint32_t entry) {
+  if ((entry >> 16 & 3) == 2) *to++ = static_cast<char>(entry >> 8 & 0xFF);
+  *to++ = static_cast<char>(entry & 0xFF);
+  return to;
 }
 
 long lineAt(std::string_view bytes, size_t position) {
@@ -81,13 +83,15 @@ TTranscoded fromEucJp(std::string_view bytes) {
     return toUtf8(at, length).empty() ? kInvalid : kNoForm;
   };
   TTranscoded result;
-  result.text.reserve(bytes.size());
+  // No Shift_JIS character is longer than its EUC-JP form.
+  result.text.resize(bytes.size());
+  char* to = result.text.data();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
   for (size_t i = 0; i < n;) {
     const unsigned char c = p[i];
     if (c < 0x80) {
-      result.text += static_cast<char>(c);
+      *to++ = static_cast<char>(c);
       ++i;
       continue;
     }
@@ -102,7 +106,7 @@ TTranscoded fromEucJp(std::string_view bytes) {
       entry = length == 3 ? lookUp(bytes.data() + i, 3) : kInvalid;
     }
     if (entry & kKnown) {
-      put(result.text, entry);
+      to = put(to, entry);
       i += length;
     } else if (entry & kNoForm) {
       miss(result, bytes, i, false);
@@ -112,6 +116,7 @@ TTranscoded fromEucJp(std::string_view bytes) {
       ++i;  // the next byte may start a character
     }
   }
+  result.text.resize(static_cast<size_t>(to - result.text.data()));
   return result;
 }
 
@@ -161,13 +166,15 @@ TTranscoded fromUtf8(std::string_view bytes) {
   Iconv toSjis("CP932", "UTF-8");
   std::vector<uint32_t> table(0x10000, kNone);
   TTranscoded result;
-  result.text.reserve(bytes.size());
+  // No Shift_JIS character is longer than its UTF-8 form.
+  result.text.resize(bytes.size());
+  char* to = result.text.data();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
   size_t i = n >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
   while (i < n) {
     if (p[i] < 0x80) {
-      result.text += static_cast<char>(p[i++]);
+      *to++ = static_cast<char>(p[i++]);
       continue;
     }
     uint32_t code = 0;
@@ -196,12 +203,13 @@ TTranscoded fromUtf8(std::string_view bytes) {
       entry = cached;
     }
     if (entry & kKnown) {
-      put(result.text, entry);
+      to = put(to, entry);
     } else {
       miss(result, bytes, i, false);
     }
     i += length;
   }
+  result.text.resize(static_cast<size_t>(to - result.text.data()));
   return result;
 }
 
