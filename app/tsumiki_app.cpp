@@ -66,8 +66,8 @@ bool TsumikiApp::OnInit() {
     return false;
   }
   Tsumiki::setCurrentDesktop(desktop.get());
-  // A reload asked for before start-up is done changes nothing (see reloadConfiguration).
-  installReloadSignal([this] { reloadConfiguration(); });
+  // A reload asked for before start-up is done changes nothing.
+  dropReloadSignal();
   mainFrame->setReloadRequest([this] { reloadConfiguration(); });
 
   // The configuration is read before anything is installed: a long load must neither hold
@@ -119,6 +119,7 @@ bool TsumikiApp::OnInit() {
   }
   mainFrame->announceMissingTray();
   running = true;
+  installReloadSignal([this] { reloadConfiguration(); });
   return true;
 }
 

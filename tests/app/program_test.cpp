@@ -3,7 +3,9 @@
 // loss of the display, and started without a usable configuration.
 #include "tests/app/program_fixture.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,11 +102,17 @@ class ReloadTest : public ProgramTest, public ::testing::WithParamInterface<bool
         ADD_FAILURE() << "no menu opened";
         return false;
       }
-      // "Reload &configuration"; the menu may map before it takes keys.
-      for (int attempt = 0; attempt < 5 && popupWindows(display).size() > menus.size(); ++attempt) {
-        coreKey(display, XK_c);
-        waitUntil([&] { return popupWindows(display).size() <= menus.size(); }, 1s);
-      }
+      // "Reload &configuration", once the menu holds the keyboard: it maps before that, and a
+      // key sent then goes to the receiver.
+      const bool grabbed = waitUntil([&] {
+        const int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                                         GrabModeAsync, CurrentTime);
+        if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+        XSync(display, False);
+        return status == AlreadyGrabbed;
+      });
+      if (!grabbed) ADD_FAILURE() << "the menu did not take the keyboard";
+      coreKey(display, XK_c);
     } else {
       run->signal(SIGUSR1);
     }
@@ -131,11 +139,13 @@ TEST_P(ReloadTest, AFailedReloadKeepsTheRunningTablesAndAGoodOneTakesOverAfterSa
       << "the error names the file: " << run->errorOutput();
   ASSERT_TRUE(run->running()) << run->errorOutput();
   EXPECT_TRUE(isViewable(display, frame)) << "the error is shown in the status window";
+  receiver->focus();  // the menu had the pointer and keyboard for a moment
+  harness->followCoreFocus();
   typeKeys({0x54, 0x59, 0x44, 0xC0, 0x20, 0x41});
   ASSERT_TRUE(receiver->waitForText("漢字漢字")) << "the running tables went: " << receiver->text();
 
-  // Normal table; A held (the tool holds its own A down); kana again, window shown. GTK opens
-  // its menu reliably while a key is down: the menu reload comes with nothing held.
+  // Normal table; A held (the tool holds its own A down); kana again, window shown. GTK does
+  // not open its menu reliably while a key is down: the menu reload comes with nothing held.
   harness->tap(0x14);
   if (!fromMenu()) {
     harness->press(0x41);
@@ -170,6 +180,33 @@ INSTANTIATE_TEST_SUITE_P(SignalOrMenu, ReloadTest, ::testing::Values(false, true
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "Menu" : "Sigusr1";
                          });
+
+// SIGUSR1 would end a process that has not taken it over: it must not, even while the
+// configuration is still arriving (a FIFO here), and the start goes on.
+TEST_F(ProgramTest, AReloadAskedForDuringStartUpIsNoEnd) {
+  const std::string fifo = home.file("slow.xml");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  run = std::make_unique<ProgramRun>(programPath(), home.path(), xvfb->displayName(),
+                                     std::vector<std::string>{},
+                                     std::vector<std::string>{"--config", fifo});
+  int writer = -1;
+  ASSERT_TRUE(
+      waitUntil([&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }, 20s))
+      << "the program never opened its configuration: " << run->errorOutput();
+  run->signal(SIGUSR1);
+  EXPECT_FALSE(waitUntil([&] { return !run->running(); }, 500ms))
+      << "SIGUSR1 ended the program: " << run->errorOutput();
+  const std::string configuration = readFile(home.file(".tsumikifude"));
+  fcntl(writer, F_SETFL, 0);
+  EXPECT_EQ(write(writer, configuration.data(), configuration.size()),
+            ssize_t(configuration.size()));
+  close(writer);
+  const Window frame = waitForWindow(kFrameTitle);
+  ASSERT_NE(frame, None) << run->errorOutput();
+  EXPECT_TRUE(enterKanaMode(frame)) << "the start did not go on: " << run->errorOutput();
+  run->signal(SIGTERM);
+  EXPECT_EQ(run->waitForExit(), 0) << run->errorOutput();
+}
 
 TEST_F(ProgramTest, LosingTheDisplaySavesLearntWords) {
   const Window frame = start();
