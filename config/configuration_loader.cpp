@@ -64,7 +64,8 @@ TConfigurationLoad load(const std::string& name, TReadObserver* observer,
   } catch (const XMLException& e) {
     return failure(name + ": " + utf8(e.getMessage()));
   } catch (const THolderFactory::UnknownTypeError& e) {
-    return failure(name + ": " + e.what() + " \"" + factory.failedElement() + "\"");
+    return failure(position(name, factory.failedLine(), factory.failedColumn()) + ": " + e.what() +
+                   " \"" + factory.failedElement() + "\"");
   } catch (const TAttributeError& e) {
     return failure(position(name, e.line(), e.column()) + ": " + e.what());
   } catch (const TExternalEntityError& e) {

@@ -16,7 +16,7 @@ struct TConfigurationLoad {
   boost::shared_ptr<THolder> holder;
   // One line naming the file and what failed, for example
   //   FILE:LINE:COLUMN: MESSAGE        (the XML is malformed)
-  //   FILE: Unknown Type "NAME"        (an element the reader does not know)
+  //   FILE:LINE:COLUMN: Unknown Type "NAME"   (an element the reader does not know)
   //   FILE: no configuration element   (the document element is something else)
   std::string error;
   // What went wrong on the way without stopping the load (a dictionary that cannot be read),

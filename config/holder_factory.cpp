@@ -99,6 +99,7 @@ void THolderFactory::prepare() {
   rootHolder.reset();
   documentLocator = nullptr;
   currentElement.clear();
+  currentLine = currentColumn = 0;
 }
 
 boost::shared_ptr<THolder> THolderFactory::parse(const InputSource* source,
@@ -225,6 +226,8 @@ void THolderFactory::startElement(const XMLCh*, const XMLCh* localname, const XM
                                   const Attributes& attrs) {
   const std::string name = toLowerAscii(localText(localname));
   currentElement = toLowerAscii(utf8Text(localname));
+  currentLine = documentLocator ? static_cast<long>(documentLocator->getLineNumber()) : 0;
+  currentColumn = documentLocator ? static_cast<long>(documentLocator->getColumnNumber()) : 0;
   // Below the document element, openItems holds it twice: its size is the new element's depth.
   if (openItems.size() > kMaxNesting) {
     throw TNestingError(

@@ -105,8 +105,11 @@ class THolderFactory : public xercesc::DefaultHandler {
   // Hears of every element as it is made; not owned. Set before create.
   void setObserver(TReadObserver* watcher) { observer = watcher; }
 
-  // The lower-cased name of the element being made when the item factory threw.
+  // The lower-cased name of the element being made when the item factory threw, and where
+  // its start tag ends (0 when unknown).
   const std::string& failedElement() const { return currentElement; }
+  long failedLine() const { return currentLine; }
+  long failedColumn() const { return currentColumn; }
 
   void startElement(const XMLCh* uri, const XMLCh* localname, const XMLCh* qname,
                     const xercesc::Attributes& attrs) override;
@@ -130,6 +133,8 @@ class THolderFactory : public xercesc::DefaultHandler {
   std::unique_ptr<xercesc::XMLTranscoder> valueTranscoder;
   const xercesc::Locator* documentLocator = nullptr;
   std::string currentElement;
+  long currentLine = 0;
+  long currentColumn = 0;
   TReadObserver* observer = nullptr;
 };
 

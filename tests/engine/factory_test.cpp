@@ -105,9 +105,9 @@ const FailureCase kFailures[] = {
      "last tag started is 'configuration'"},
     {"", "t.xml:1:1: invalid document structure"},
     // Unknown anywhere, even below an element that would drop the child.
-    {"<configuration><table><keyevent><sendkey><Bogus/></sendkey></keyevent></table>"
+    {"<configuration><table><keyevent><sendkey>\n  <Bogus/></sendkey></keyevent></table>"
      "</configuration>",
-     "t.xml: Unknown Type \"bogus\""},
+     "t.xml:2:11: Unknown Type \"bogus\""},
     {"<table/>", "t.xml: no configuration element"},
     {"<configuration><sendkey guideword=\"\xf0\x9f\x98\x80\"/></configuration>",
      "t.xml:1:41: attribute \"guideword\" of element \"sendkey\" has a character with no "

@@ -97,7 +97,7 @@ TEST(AddonConfiguration, ThatDoesNotLoadLeavesEveryKeyToFcitx5) {
   desktop.keyboard().type("ab");
   ASSERT_TRUE(field->waitForText("ab")) << field->text();
   const std::string expected = "tsumikifude: " + desktop.configHome() +
-                               "/tsumikifude/tsumikifude.xml: Unknown Type \"nosuchitem\"";
+                               "/tsumikifude/tsumikifude.xml:1:29: Unknown Type \"nosuchitem\"";
   EXPECT_NE(desktop.fcitx5Log().find(expected), std::string::npos) << desktop.fcitx5Log();
 }
 
