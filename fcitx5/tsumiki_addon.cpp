@@ -106,21 +106,23 @@ void TsumikiAddon::loadConfiguration() {
       configurationCandidates(home, configurationHome(home), programDirectory(), "");
   const std::string path = findConfiguration(candidates);
   if (path.empty()) {
-    engine.unload();
     reportError("Error! No Configuration File!!! (looked for " + candidates.front() + " and " +
                 std::to_string(candidates.size() - 1) + " more places)");
     return;
   }
-  const std::string error = engine.load(path);
+  std::vector<std::string> notes;
+  const std::string error = engine.load(path, &notes);
   if (!error.empty()) {
     reportError(error);
     return;
   }
   std::fprintf(stderr, "tsumikifude: configuration %s\n", path.c_str());
+  for (const std::string& note : notes) std::fprintf(stderr, "tsumikifude: %s\n", note.c_str());
 }
 
 void TsumikiAddon::reportError(const std::string& message) {
-  // Every key goes on to fcitx5 as if the addon were not there; the person is told why.
+  // Without a configuration every key goes on to fcitx5 as if the addon were not there; after
+  // a reload the running tables stay. Either way the person is told why.
   std::fprintf(stderr, "tsumikifude: %s\n", message.c_str());
   std::fflush(stderr);
   // Not a tip: a tip offers "do not show again", and this must not be hidden for good. The

@@ -30,7 +30,8 @@ class TsumikiAddon : public fcitx::AddonInstance {
   // fcitx5 unloads its addons when it ends, on SIGTERM too.
   ~TsumikiAddon() override;
 
-  // fcitx5's "reload" of this addon (ReloadAddonConfig): reads the configuration again.
+  // fcitx5's "reload" of this addon (ReloadAddonConfig): reads the configuration again; one
+  // that does not load leaves the running tables.
   void reloadConfig() override;
 
  private:

@@ -12,16 +12,22 @@ namespace Tsumiki {
 
 KeyEngine::~KeyEngine() { unload(); }
 
-std::string KeyEngine::load(const std::string& path) {
-  // The old tree lets go of its keys and saves its learning before the new one reads it.
-  unload();
+std::string KeyEngine::load(const std::string& path, std::vector<std::string>* notes) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream document;
   if (file) document << file.rdbuf();
   if (!file || file.bad()) return path + ": cannot be read: " + std::strerror(errno);
+  if (holder) {
+    // A trial first. Its tree read the learning files as they were before this run's words
+    // were saved: it goes, and the real load follows the save.
+    TConfigurationLoad trial = loadConfigurationText(document.str(), path);
+    if (!trial.holder) return trial.error;
+  }
+  unload();
   TConfigurationLoad load = loadConfigurationText(document.str(), path);
   if (!load.holder) return load.error;
   holder = load.holder;
+  if (notes) *notes = startupMessages(load);
   return "";
 }
 

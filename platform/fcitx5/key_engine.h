@@ -4,6 +4,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <string>
+#include <vector>
 
 #include "items/holder.h"
 
@@ -14,10 +15,13 @@ class KeyEngine {
   // Releases the tree (learning dictionaries are saved).
   ~KeyEngine();
 
-  // Releases the tree it has (so its learning is saved before the new one reads the files),
-  // then reads the configuration at `path` (bytes, not passed through any locale). On failure
-  // answers the reader's one-line error and has no tree; else "".
-  std::string load(const std::string& path);
+  // Reads the configuration at `path` (bytes, not passed through any locale) in place of the
+  // tree it has, if any. A configuration that does not load changes nothing: its one-line
+  // error is answered and the running tree (or none) stays. Otherwise the keys held for the
+  // desktop are released and the learnt words saved before the new tree, read after that
+  // save, takes over; `notes` gets the load's notes for a person (dictionaries that could not
+  // be read, ...). "" on success.
+  std::string load(const std::string& path, std::vector<std::string>* notes = nullptr);
   bool loaded() const { return bool(holder); }
 
   // One key event; nothing without a configuration.

@@ -47,7 +47,7 @@ TEST(AddonPanel, ShowsTheStatusAndTheWordsEachKeyWouldTypeAndReloads) {
   keys.tap("F2");
   ASSERT_TRUE(panel.waitFor([](const PanelState& p) { return !p.auxShown; }));
 
-  // A reload reads the file again; one that does not load leaves the keys to fcitx5.
+  // A reload reads the file again; one that does not load leaves the running tables.
   const std::string file = desktop.configHome() + "/tsumikifude/tsumikifude.xml";
   auto reload = [&](const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
@@ -68,7 +68,7 @@ TEST(AddonPanel, ShowsTheStatusAndTheWordsEachKeyWouldTypeAndReloads) {
   const std::string error = file + ":1:16: ";
   reload("<configuration>");
   keys.type("q");
-  ASSERT_TRUE(field->waitForText("漢字xq")) << field->text();
+  ASSERT_TRUE(field->waitForText("漢字xx")) << field->text();
   EXPECT_NE(desktop.fcitx5Log().find("tsumikifude: " + error), std::string::npos)
       << desktop.fcitx5Log();
   // fcitx5 hears of the new notification server a moment after it comes: reload again until
