@@ -114,11 +114,13 @@ const char* const kImeConfiguration =
     "<keyevent code=\"other\" iskeyup=\"false\"><sendkey iskeyup=\"false\"/></keyevent>"
     "</table></configuration>";
 
-TEST(AddonImeItems, DriveTheOtherInputMethodInTheSameInputContext) {
-  Fcitx5Testing::DesktopOptions options = addonOptions(DesktopKind::X11, kImeConfiguration);
+class AddonImeItems : public testing::TestWithParam<Path> {};
+
+TEST_P(AddonImeItems, DriveTheOtherInputMethodInTheSameInputContext) {
+  Fcitx5Testing::DesktopOptions options = addonOptions(GetParam().desktop, kImeConfiguration);
   options.inputMethods = {"anthy"};
   Fcitx5Desktop desktop(options);
-  auto field = desktop.openField("gtk3");
+  auto field = desktop.openField(GetParam().field);
   auto& keys = desktop.keyboard();
   auto inputMethodIs = [&](const std::string& name) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -153,6 +155,12 @@ TEST(AddonImeItems, DriveTheOtherInputMethodInTheSameInputContext) {
   keys.type("c");
   ASSERT_TRUE(field->waitForText("かなあｂいc")) << field->text();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AddonImeItems,
+    testing::Values(Path{"X11Gtk3", DesktopKind::X11, "gtk3", true},
+                    Path{"WaylandGtk3TextInput", DesktopKind::Wayland, "gtk3-text-input", true}),
+    [](const testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Tsumiki::Testing
