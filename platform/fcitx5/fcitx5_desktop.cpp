@@ -116,12 +116,15 @@ void Fcitx5Desktop::forwardOnInputMethodV2(fcitx::InputContext& ic, const fcitx:
   // in the modifier state of the person's keyboard: a modifier key of the tool's would only
   // be tapped, and its release is the tap's own.
   if (up || key.isModifier()) return;
-  const fcitx::KeyStates own{fcitx::KeyState::Shift, fcitx::KeyState::Ctrl, fcitx::KeyState::Alt};
-  const fcitx::KeyStates extra = (key.states() & own) & ~(physicalStates & own);
+  const fcitx::KeyStates shift(fcitx::KeyState::Shift);
+  const fcitx::KeyStates others{fcitx::KeyState::Ctrl, fcitx::KeyState::Alt};
+  const bool shiftDiffers = (key.states() & shift) != (physicalStates & shift);
+  const bool plain = !(key.states() & others) && !(physicalStates & others);
   const std::string text = fcitx::Key::keySymToUTF8(key.sym());
-  // A character the tool shifts is typed as the character, which is what it would produce.
-  if (extra == fcitx::KeyStates(fcitx::KeyState::Shift) && !text.empty() &&
-      static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F) {
+  // A character the tool shifts, or unshifts while the person holds Shift, is typed as the
+  // character, which is what the key would produce.
+  if (shiftDiffers && plain && !text.empty() && static_cast<unsigned char>(text[0]) >= 0x20 &&
+      text[0] != 0x7F) {
     ic.commitString(text);
     return;
   }

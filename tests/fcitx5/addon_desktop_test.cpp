@@ -62,6 +62,9 @@ TEST_P(AddonPath, TypesThroughTheEngine) {
   // A key sent with a modifier the tool holds down for it.
   keys.type("w");
   ASSERT_TRUE(field->waitForText("c漢字幹事かんじz!")) << field->text();
+  // And one sent without a modifier the person holds.
+  keys.chord({"Shift_L", "e"});
+  ASSERT_TRUE(field->waitForText("c漢字幹事かんじz!1")) << field->text();
 
   // With Control held in kana mode the letter is the shortcut's, not a kana.
   keys.chord({"Control_L", "a"});

@@ -65,6 +65,8 @@ std::string kanaConfiguration(const DictionaryFolder& folder) {
          "<keyevent code=\"51\" iskeyup=\"false\"><sendkey code=\"5a\"/></keyevent>\n"
          "<keyevent code=\"57\" iskeyup=\"false\"><sendkey code=\"31\" shift=\"forcedown\"/>"
          "</keyevent>\n"
+         "<keyevent code=\"45\" iskeyup=\"false\"><sendkey code=\"31\" shift=\"forceup\"/>"
+         "</keyevent>\n"
          "<keyevent code=\"bf\" iskeyup=\"false\"><showregistframe/></keyevent>\n"
          "<keyevent code=\"other\" iskeyup=\"false\"><sendkey iskeyup=\"false\"/></keyevent>\n"
          "</table>\n</configuration>\n";
