@@ -76,6 +76,7 @@ TsumikiAddon::TsumikiAddon(fcitx::Instance* instance)
 
 TsumikiAddon::~TsumikiAddon() {
   watchers.clear();
+  registWindows.closeAll();  // a pair just given still reaches the tree, which then saves
   engine.unload();
   setCurrentDesktop(nullptr);
 }

@@ -18,7 +18,9 @@ RegistWordWindows::RegistWordWindows(
     std::function<void(const std::string&, const std::string&)> store)
     : loop(loop), program(std::move(program)), store(std::move(store)) {}
 
-RegistWordWindows::~RegistWordWindows() {
+RegistWordWindows::~RegistWordWindows() { closeAll(); }
+
+void RegistWordWindows::closeAll() {
   for (Window& window : windows) {
     window.reader.reset();
     // A pair written just before fcitx5 ended is still taken; nothing is waited for.
@@ -33,6 +35,7 @@ RegistWordWindows::~RegistWordWindows() {
     close(window.fd);
     waitpid(window.pid, nullptr, WNOHANG);
   }
+  windows.clear();
 }
 
 bool RegistWordWindows::open(const std::string& headword) {

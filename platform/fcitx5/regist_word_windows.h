@@ -19,8 +19,10 @@ class RegistWordWindows {
   // `store(reading, word)` (UTF-8) runs on the loop for each pair a window's OK gives.
   RegistWordWindows(fcitx::EventLoop& loop, std::string program,
                     std::function<void(const std::string&, const std::string&)> store);
-  // Windows still open stay open; what they would give is not taken any more.
-  ~RegistWordWindows();
+  ~RegistWordWindows();  // closeAll()
+  // Takes a pair already written by a window that is closing; windows still open stay open,
+  // and what they would give is not taken any more.
+  void closeAll();
 
   // Opens another window showing `headword` (UTF-8) in both fields; false with a line on
   // standard error when it cannot be started.
