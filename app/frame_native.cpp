@@ -62,3 +62,8 @@ void keepFocusWhenShown(TsumikiFrame* frame) {
   gtk_window_set_accept_focus(window, FALSE);
   g_signal_connect(GTK_WIDGET(window), "map-event", G_CALLBACK(onMapped), nullptr);
 }
+
+void moveWindowNow(wxWindow* window, const wxPoint& place) {
+  // Straight to GTK: wxWidgets skips a move to where it believes the window already is.
+  gtk_window_move(GTK_WINDOW(window->GetHandle()), place.x, place.y);
+}

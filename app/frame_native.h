@@ -2,7 +2,10 @@
 // a ClientMessage, which a GDK filter on that window takes before GTK sees it.
 #pragma once
 
+#include <wx/gdicmn.h>
+
 class TsumikiFrame;
+class wxWindow;
 
 // Realizes the never-shown frame so that it has an X window, and answers that window's id.
 unsigned long frameWindowId(TsumikiFrame* frame);
@@ -14,3 +17,6 @@ void removeKeyMessageFilter(TsumikiFrame* frame);
 // types into. Also asks the window manager for a caption and a close box only, and to keep the
 // window above the others each time it is shown.
 void keepFocusWhenShown(TsumikiFrame* frame);
+// Asks the window manager to move top-level `window` to `place` (outer top left), even where
+// wxWidgets believes it is there already.
+void moveWindowNow(wxWindow* window, const wxPoint& place);

@@ -63,6 +63,8 @@ wxEND_EVENT_TABLE()
                                const wxString& name)
     : wxFrame(parent, id, title, pos, size, style, name) {
   treeOwner = this;
+  decorationTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, &TsumikiFrame::OnDecorationTimer, this, decorationTimer.GetId());
   SetIcon(tsumikiIcon());
   taskBarIcon = new TsumikiTaskBarIcon;
   taskBarIcon->SetIcon(tsumikiIcon(), "Tsumiki Fude");
@@ -295,20 +297,10 @@ void TsumikiFrame::OnRightDown(wxMouseEvent& event) {
 }
 
 void TsumikiFrame::OnShow(wxShowEvent& event) {
-  if (event.IsShown()) shownOnce = true;
-  event.Skip();
-}
-
-void TsumikiFrame::OnSize(wxSizeEvent& event) {
-  // GTK learns the size of the window manager's decorations only once the window is on the
-  // screen, and then keeps the client size: give the outer size back to the decorations.
-  const wxSize decorations = GetSize() - GetClientSize();
-  if (outerSize != wxDefaultSize && decorations != lastDecorations) {
-    lastDecorations = decorations;
-    if (GetSize() != outerSize) {
-      SetSizeHints(outerSize, outerSize);
-      SetSize(outerSize);
-    }
+  if (event.IsShown()) {
+    shownOnce = true;
+    decorationChecks = 0;
+    decorationTimer.Start(50);
   }
   event.Skip();
 }
@@ -317,6 +309,29 @@ void TsumikiFrame::keepOuterSize() {
   outerSize = GetSize();
   lastDecorations = GetSize() - GetClientSize();
   SetSizeHints(outerSize, outerSize);
+}
+
+void TsumikiFrame::fitDecorations() {
+  // GTK learns the size of the window manager's decorations only once the window is on the
+  // screen, and then keeps the client size: give the outer size back to the decorations. The
+  // size hints go first, or GTK keeps the window within the old ones.
+  const wxSize decorations = GetSize() - GetClientSize();
+  if (outerSize != wxDefaultSize && decorations != lastDecorations) {
+    lastDecorations = decorations;
+    SetSizeHints(outerSize, outerSize);
+    if (GetSize() != outerSize) SetSize(outerSize);
+  }
+}
+
+void TsumikiFrame::OnSize(wxSizeEvent& event) {
+  fitDecorations();
+  event.Skip();
+}
+
+void TsumikiFrame::OnDecorationTimer(wxTimerEvent&) {
+  // The decorations' size may arrive without a size event: look for it a while after a show.
+  fitDecorations();
+  if (++decorationChecks >= 40) decorationTimer.Stop();
 }
 
 void TsumikiFrame::announceMissingTray() const {

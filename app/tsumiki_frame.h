@@ -6,6 +6,7 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/thread.h>
+#include <wx/timer.h>
 
 #include <boost/shared_ptr.hpp>
 #include <functional>
@@ -61,7 +62,8 @@ class TsumikiFrame : public wxFrame {
   // Opens another registration window, pre-filled with the current headword, just below.
   void openRegistWordFrame();
 
-  // The window's outer size (decorations included) stays what it is now, not resizable.
+  // The window's outer size (decorations included) stays what it is now, not resizable: once
+  // the window manager's decorations are known, the client area is that much smaller.
   void keepOuterSize();
   // One line on standard error when the desktop has no notification area to show the tray
   // icon in, saying how the window is shown instead.
@@ -92,6 +94,8 @@ class TsumikiFrame : public wxFrame {
   void OnSysColourChanged(wxSysColourChangedEvent& event);
   void OnShow(wxShowEvent& event);
   void OnSize(wxSizeEvent& event);
+  void OnDecorationTimer(wxTimerEvent& event);
+  void fitDecorations();
   // Clicks on a label belong to the frame, as they would with labels that ignore the mouse.
   void forwardMouse(wxWindow* child);
 
@@ -112,6 +116,8 @@ class TsumikiFrame : public wxFrame {
   bool shownOnce = false;
   wxSize outerSize = wxDefaultSize;
   wxSize lastDecorations;
+  wxTimer decorationTimer;
+  int decorationChecks = 0;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "app/frame_native.h"
 #include "app/sjis_text.h"
 #include "app/tsumiki_frame.h"
 #include "app/tsumiki_icon.h"
@@ -51,16 +52,17 @@ wxEND_EVENT_TABLE()
 
 void TsumikiRegistWordFrame::showAt(const wxPoint& place) {
   wanted = place;
+  placeUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   Move(place);
   Show();
 }
 
 void TsumikiRegistWordFrame::OnMove(wxMoveEvent& event) {
-  // A few tries: a window manager that keeps refusing must not be asked for ever.
-  if (wanted && GetPosition() != *wanted && moves++ < 3)
-    Move(*wanted);
-  else
-    wanted.reset();
+  // The window manager's own placement may come after the first moves: for a moment after
+  // showing, the window goes back to its place, a few times at most, never for ever.
+  if (wanted && std::chrono::steady_clock::now() < placeUntil && GetPosition() != *wanted &&
+      moves++ < 5)
+    moveWindowNow(this, *wanted);
   event.Skip();
 }
 

@@ -4,6 +4,7 @@
 #include <wx/minifram.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,7 @@ class TsumikiRegistWordFrame : public wxMiniFrame {
   wxTextCtrl* beforeText;
   wxTextCtrl* afterText;
   std::optional<wxPoint> wanted;
+  std::chrono::steady_clock::time_point placeUntil;
   int moves = 0;
 
   wxDECLARE_EVENT_TABLE();
