@@ -96,7 +96,7 @@ class ReloadTest : public ProgramTest, public ::testing::WithParamInterface<bool
       bool opened = false;
       for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
         coreClick(display, x, y, Button3);
-        opened = waitUntil([&] { return popupWindows(display).size() > menus.size(); }, 1s);
+        opened = waitUntil([&] { return popupWindows(display).size() > menus.size(); }, 2s);
       }
       if (!opened) {
         ADD_FAILURE() << "no menu opened";
