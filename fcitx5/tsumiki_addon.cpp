@@ -20,6 +20,14 @@
 namespace Tsumiki {
 namespace {
 
+// The installed samples relative to the addon's folder (set by the install rules); in the build
+// tree the repository's samples are found at ../../sample instead.
+#ifdef TSUMIKI_ADDON_INSTALLED_SAMPLES
+constexpr const char kInstalledSamples[] = TSUMIKI_ADDON_INSTALLED_SAMPLES;
+#else
+constexpr const char kInstalledSamples[] = "";
+#endif
+
 // The folder of this library: "href" values and the configuration beside the program are
 // looked up there.
 std::string libraryDirectory() {
@@ -101,10 +109,9 @@ void TsumikiAddon::reloadConfig() {
 }
 
 void TsumikiAddon::loadConfiguration() {
-  // Not installed: no installed samples to fall back on.
   const std::string home = homeDirectory();
   const std::vector<std::string> candidates =
-      configurationCandidates(home, configurationHome(home), programDirectory(), "");
+      configurationCandidates(home, configurationHome(home), programDirectory(), kInstalledSamples);
   const std::string path = findConfiguration(candidates);
   if (path.empty()) {
     reportError("Error! No Configuration File!!! (looked for " + candidates.front() + " and " +
