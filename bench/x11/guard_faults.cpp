@@ -3,10 +3,11 @@
 //   kill -9 while the program holds Shift;
 //   kill -9 at a random moment while a person types and the program passes keys on (holding
 //     Shift now and then);
-//   SIGSTOP while the program holds Shift and a person goes on typing, then SIGCONT.
+//   SIGSTOP, or a main thread busy for 3 s, while the program holds Shift and a person goes on
+//     typing; then it runs again.
 // "left down": a key still down on the server 2 s after the kill (or once the typed keys are
-// in, when stopped); "left grabbed": a keyboard still grabbed then (for SIGSTOP: the typed keys
-// did not all reach the application within 2 s). Prints figures only.
+// in, when stalled); "left grabbed": a keyboard still grabbed then (when stalled: the typed
+// keys were not all in the application 2.5 s after the first). Prints figures only.
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <signal.h>
@@ -29,13 +30,12 @@ namespace {
 
 struct Counts {
   int rounds = 0, unseen = 0, leftDown = 0, leftGrabbed = 0, lost = 0, twice = 0;
-  std::vector<double> ms;  // time until the keyboards worked again
+  std::vector<double> ms;  // stalls: from the first key typed until all are in
   void print(const char* what) {
     std::sort(ms.begin(), ms.end());
     std::printf("  %-28s rounds %3d  keys left down %3d  keyboards left grabbed %3d", what, rounds,
                 leftDown, leftGrabbed);
-    if (lost || twice || what[0] == 'S')
-      std::printf("  lost/reordered %3d  typed twice %3d", lost, twice);
+    if (!ms.empty()) std::printf("  lost/reordered %3d  typed twice %3d", lost, twice);
     if (!ms.empty())
       std::printf("  typed keys all in: median %.0f ms, max %.0f ms", ms[ms.size() / 2], ms.back());
     if (unseen) std::printf("  (%d rounds where the held Shift or the grab was not seen)", unseen);
@@ -139,43 +139,57 @@ void killWhileTyping(Desk& desk, Counts& counts, std::mt19937& random) {
   desk.settle(counts, std::chrono::seconds(2));
 }
 
-void stopWhileTyping(Desk& desk, Counts& counts) {
+// Stopped (SIGSTOP) or busy (its main thread answers nothing for 3 s) while a person types
+// eight letters and the program holds Shift. Late: the letters not all in the application
+// 2.5 s after the first (the guard waits 2 s for an answer).
+void stallWhileTyping(Desk& desk, Counts& counts, bool busy) {
   HookProgram program;
   if (!program.installed()) return;
   desk.holdShift(program);
-  program.signal(SIGSTOP);
-  auto stopped = Clock::now();
+  if (busy) {
+    program.command("stall 3000");
+    if (program.line() != "stalling") return;
+  } else {
+    program.signal(SIGSTOP);
+  }
+  auto started = Clock::now();
   const std::string typed = "bcvnmbcv";
   for (char letter : typed) {
     desk.harness.tap(std::toupper(letter));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   ++counts.rounds;
-  bool arrived =
-      desk.receiver.waitForText(typed, std::chrono::seconds(2) + std::chrono::milliseconds(240));
-  counts.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - stopped).count());
+  bool arrived = desk.receiver.waitForText(
+      typed, std::chrono::milliseconds(2500) -
+                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started));
+  counts.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
   if (!arrived) {
-    counts.leftGrabbed += desk.grabbedKeyboards() > 0;
+    counts.leftGrabbed += 1;
     counts.lost += desk.receiver.waitForText(typed, std::chrono::seconds(3)) ? 0 : 1;
   }
   counts.leftDown += !desk.keysDown().empty();
-  program.signal(SIGCONT);
+  if (busy) {
+    program.line(std::chrono::seconds(5));  // "awake"
+  } else {
+    program.signal(SIGCONT);
+  }
   // Back: tap Q until the program handles it; nothing given back may be handled meanwhile.
+  bool twice = false;
   bool back = waitUntil(
       [&] {
         desk.harness.tap('Q');
         for (std::string line = program.line(std::chrono::milliseconds(100)); !line.empty();
              line = program.line(std::chrono::milliseconds(100))) {
           if (line == "51 0") return true;
-          if (line.rfind("51 ", 0) != 0) ++counts.twice;
+          twice = twice || line.rfind("51 ", 0) != 0;
         }
         return false;
       },
       std::chrono::seconds(10));
   std::string text = desk.receiver.text();
-  if (!back || text.compare(0, typed.size(), typed) != 0 ||
-      text.find_first_not_of('q', typed.size()) != std::string::npos)
-    ++counts.twice;
+  twice = twice || !back || text.compare(0, typed.size(), typed) != 0 ||
+          text.find_first_not_of('q', typed.size()) != std::string::npos;
+  counts.twice += twice;
 }
 
 }  // namespace
@@ -184,13 +198,15 @@ int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 100;
   Desk desk;
   std::mt19937 random(20261220);
-  Counts shift, typing, stop;
+  Counts shift, typing, stop, busy;
   for (int i = 0; i < rounds; ++i) {
     killHoldingShift(desk, shift);
     desk.reset();
     killWhileTyping(desk, typing, random);
     desk.reset();
-    stopWhileTyping(desk, stop);
+    stallWhileTyping(desk, stop, false);
+    desk.reset();
+    stallWhileTyping(desk, busy, true);
     desk.reset();
   }
   std::printf("keyboard guard under faults, %d rounds each (Xvfb %s):\n", rounds,
@@ -198,5 +214,6 @@ int main(int argc, char** argv) {
   shift.print("kill -9 holding Shift");
   typing.print("kill -9 while typing");
   stop.print("SIGSTOP while typing");
+  busy.print("busy 3 s while typing");
   return 0;
 }
