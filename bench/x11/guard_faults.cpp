@@ -85,8 +85,11 @@ class Desk {
     XSync(display, False);
     return grabbed;
   }
-  // After a round: whatever it left is put right, so rounds count on their own.
+  // After a round: whatever it left is put right, so rounds count on their own. Keys still on
+  // their way (a program's passed-on Q) are let in first.
   void reset() {
+    waitUntil([&] { return Clock::now() - receiver.lastTextAt() > std::chrono::milliseconds(150); },
+              std::chrono::seconds(2));
     for (int code : keysDown()) XTestFakeKeyEvent(display, code, False, CurrentTime);
     XSync(display, False);
     receiver.clear();
@@ -114,7 +117,11 @@ void killHoldingShift(Desk& desk, Counts& counts) {
   if (!program.installed()) return;
   desk.holdShift(program);
   // The measures must see what they count: the grab and Shift while the program lives.
-  counts.unseen += desk.grabbedKeyboards() == 0 || desk.keysDown().empty();
+  if (desk.grabbedKeyboards() == 0 || desk.keysDown().empty()) {
+    ++counts.unseen;
+    std::fprintf(stderr, "shift round %d: grabbed %d, keys down %zu\n", counts.rounds,
+                 desk.grabbedKeyboards(), desk.keysDown().size());
+  }
   program.end(SIGKILL);
   ++counts.rounds;
   desk.settle(counts, std::chrono::seconds(2));
@@ -165,7 +172,10 @@ void stallWhileTyping(Desk& desk, Counts& counts, bool busy) {
   counts.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
   if (!arrived) {
     counts.leftGrabbed += 1;
-    counts.lost += desk.receiver.waitForText(typed, std::chrono::seconds(3)) ? 0 : 1;
+    bool late = desk.receiver.waitForText(typed, std::chrono::seconds(3));
+    counts.lost += late ? 0 : 1;
+    std::fprintf(stderr, "%s round %d: \"%s\" %s\n", busy ? "busy" : "stopped", counts.rounds,
+                 desk.receiver.text().c_str(), late ? "came late" : "");
   }
   counts.leftDown += !desk.keysDown().empty();
   if (busy) {
@@ -189,6 +199,9 @@ void stallWhileTyping(Desk& desk, Counts& counts, bool busy) {
   std::string text = desk.receiver.text();
   twice = twice || !back || text.compare(0, typed.size(), typed) != 0 ||
           text.find_first_not_of('q', typed.size()) != std::string::npos;
+  if (twice)
+    std::fprintf(stderr, "%s round %d: typed twice or not taken back: \"%s\"\n",
+                 busy ? "busy" : "stopped", counts.rounds, text.c_str());
   counts.twice += twice;
 }
 
@@ -196,24 +209,27 @@ void stallWhileTyping(Desk& desk, Counts& counts, bool busy) {
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 100;
+  // A second argument picks one experiment: shift, typing, stop or busy.
+  std::string only = argc > 2 ? argv[2] : "";
+  auto runs = [&](const char* name) { return only.empty() || only == name; };
   Desk desk;
   std::mt19937 random(20261220);
   Counts shift, typing, stop, busy;
   for (int i = 0; i < rounds; ++i) {
-    killHoldingShift(desk, shift);
+    if (runs("shift")) killHoldingShift(desk, shift);
     desk.reset();
-    killWhileTyping(desk, typing, random);
+    if (runs("typing")) killWhileTyping(desk, typing, random);
     desk.reset();
-    stallWhileTyping(desk, stop, false);
+    if (runs("stop")) stallWhileTyping(desk, stop, false);
     desk.reset();
-    stallWhileTyping(desk, busy, true);
+    if (runs("busy")) stallWhileTyping(desk, busy, true);
     desk.reset();
   }
   std::printf("keyboard guard under faults, %d rounds each (Xvfb %s):\n", rounds,
               desk.server.displayName().c_str());
-  shift.print("kill -9 holding Shift");
-  typing.print("kill -9 while typing");
-  stop.print("SIGSTOP while typing");
-  busy.print("busy 3 s while typing");
+  if (runs("shift")) shift.print("kill -9 holding Shift");
+  if (runs("typing")) typing.print("kill -9 while typing");
+  if (runs("stop")) stop.print("SIGSTOP while typing");
+  if (runs("busy")) busy.print("busy 3 s while typing");
   return 0;
 }
