@@ -36,6 +36,7 @@ void Fcitx5Desktop::beginKeyEvent(fcitx::InputContext* ic, const XkbVkMap& map, 
   lockStates = states & fcitx::KeyStates{fcitx::KeyState::CapsLock, fcitx::KeyState::NumLock};
   physicalStates = states;
   pending.clear();
+  handledAtOnce = false;
   // A modifier let through whose release went to another window (the focus moved while it was
   // down) is up by fcitx5's own account.
   const std::pair<int, fcitx::KeyState> modifiers[] = {{Vk::Shift, fcitx::KeyState::Shift},
@@ -49,8 +50,9 @@ bool Fcitx5Desktop::finishKeyEvent() {
   inKeyEvent = false;
   std::vector<Request> requests;
   requests.swap(pending);
-  if (requests.size() == 1 && requests[0].effect.kind == DesktopEffect::Kind::Key &&
-      requests[0].effect.vk == eventVk && requests[0].effect.up == eventUp) {
+  if (!handledAtOnce && requests.size() == 1 &&
+      requests[0].effect.kind == DesktopEffect::Kind::Key && requests[0].effect.vk == eventVk &&
+      requests[0].effect.up == eventUp) {
     // The application gets the physical key itself.
     sent.reset(eventVk);
     passed.set(eventVk, !eventUp);
@@ -100,6 +102,13 @@ void Fcitx5Desktop::inputIme(const std::string& text) {
 void Fcitx5Desktop::frameRequest(FrameRequest frame) {
   DesktopEffect effect(DesktopEffect::Kind::Frame);
   effect.frame = frame;
+  // The registration window takes the reading as it is at this action: a later action of the
+  // same key (the sample clears the reading) must not empty it first.
+  if (frame == FrameRequest::Regist && inKeyEvent) {
+    handledAtOnce = true;
+    carryOut({effect, fcitx::KeyStates()});
+    return;
+  }
   request({effect, fcitx::KeyStates()});
 }
 

@@ -71,6 +71,7 @@ class Fcitx5Desktop : public Desktop {
   fcitx::KeyStates lockStates;
   fcitx::KeyStates physicalStates;  // of the key event being handled
   std::vector<Request> pending;
+  bool handledAtOnce = false;  // a request of the key event was carried out at once
   // Keys the application has been given down: by letting a physical key through, and by the
   // keys the tool sent.
   std::bitset<256> passed;

@@ -67,7 +67,9 @@ std::string kanaConfiguration(const DictionaryFolder& folder) {
          "</keyevent>\n"
          "<keyevent code=\"45\" iskeyup=\"false\"><sendkey code=\"31\" shift=\"forceup\"/>"
          "</keyevent>\n"
-         "<keyevent code=\"bf\" iskeyup=\"false\"><showregistframe/></keyevent>\n"
+         // As in the sample: the reading is cleared by the same key that opens the window.
+         "<keyevent code=\"bf\" iskeyup=\"false\"><showregistframe/>"
+         "<deleteimeheadword idref=\"main\"/></keyevent>\n"
          "<keyevent code=\"other\" iskeyup=\"false\"><sendkey iskeyup=\"false\"/></keyevent>\n"
          "</table>\n</configuration>\n";
 }
