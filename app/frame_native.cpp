@@ -67,3 +67,9 @@ void moveWindowNow(wxWindow* window, const wxPoint& place) {
   // Straight to GTK: wxWidgets skips a move to where it believes the window already is.
   gtk_window_move(GTK_WINDOW(window->GetHandle()), place.x, place.y);
 }
+
+wxSize outerClientSize(TsumikiFrame* frame) {
+  GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
+  if (!window) return wxSize(0, 0);
+  return wxSize(gdk_window_get_width(window), gdk_window_get_height(window));
+}

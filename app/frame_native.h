@@ -20,3 +20,6 @@ void keepFocusWhenShown(TsumikiFrame* frame);
 // Asks the window manager to move top-level `window` to `place` (outer top left), even where
 // wxWidgets believes it is there already.
 void moveWindowNow(wxWindow* window, const wxPoint& place);
+// The size of the frame's X window (its client area) as GDK has it now, whatever wxWidgets
+// believes.
+wxSize outerClientSize(TsumikiFrame* frame);

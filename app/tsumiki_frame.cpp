@@ -300,6 +300,7 @@ void TsumikiFrame::OnShow(wxShowEvent& event) {
   if (event.IsShown()) {
     shownOnce = true;
     decorationChecks = 0;
+    sizeNudges = 0;
     decorationTimer.Start(50);
   }
   event.Skip();
@@ -331,6 +332,23 @@ void TsumikiFrame::OnSize(wxSizeEvent& event) {
 void TsumikiFrame::OnDecorationTimer(wxTimerEvent&) {
   // The decorations' size may arrive without a size event: look for it a while after a show.
   fitDecorations();
+  // GTK may also believe it has the size it last asked for while the X window kept the old
+  // one: a request one pixel off, then one for the size again (a tick apart, or GTK folds
+  // them into none) makes it ask once more.
+  const wxSize decorations = GetSize() - GetClientSize();
+  if (outerSize != wxDefaultSize && decorations.y > 0) {
+    const wxSize actual = outerClientSize(this) + decorations;
+    if (steppedOff) {
+      steppedOff = false;
+      SetSizeHints(outerSize, outerSize);
+      SetSize(outerSize);
+    } else if (actual != outerSize && GetSize() == outerSize && sizeNudges < 5) {
+      ++sizeNudges;
+      steppedOff = true;
+      SetSizeHints(outerSize + wxSize(1, 1), outerSize + wxSize(1, 1));
+      SetSize(outerSize + wxSize(1, 1));
+    }
+  }
   if (++decorationChecks >= 40) decorationTimer.Stop();
 }
 

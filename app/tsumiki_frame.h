@@ -118,6 +118,8 @@ class TsumikiFrame : public wxFrame {
   wxSize lastDecorations;
   wxTimer decorationTimer;
   int decorationChecks = 0;
+  int sizeNudges = 0;
+  bool steppedOff = false;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -264,6 +264,14 @@ void coreClick(Display* display, int x, int y, unsigned button) {
   XFlush(display);
 }
 
+bool keyboardGrabbedByOthers(Display* display) {
+  const int result = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
+                                   GrabModeAsync, CurrentTime);
+  if (result == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+  XSync(display, False);
+  return result == AlreadyGrabbed;
+}
+
 bool isKeyDown(Display* display, KeySym keysym) {
   char keys[32];
   XQueryKeymap(display, keys);

@@ -78,6 +78,9 @@ std::vector<unsigned long> windowPixels(Display* display, Window window);
 // the tool's own windows.
 void coreKey(Display* display, KeySym keysym);
 void coreClick(Display* display, int x, int y, unsigned button);
+// Whether another client holds the core keyboard grabbed now (an open menu does, once it takes
+// keys).
+bool keyboardGrabbedByOthers(Display* display);
 // The virtual keycodes of the core keyboard that are down now.
 bool isKeyDown(Display* display, KeySym keysym);
 // The program that is tested (build/bin/tsumikifude).

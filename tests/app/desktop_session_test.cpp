@@ -122,6 +122,7 @@ TEST_F(DesktopSessionTest, TheStatusWindowNeverTakesTheFocusFromTheApplication) 
       clickAt(display, frame, 8, 70, Button3);
       ASSERT_TRUE(waitUntil([&] { return popupWindows(display).size() > before.size(); }))
           << "no menu opened";
+      ASSERT_TRUE(waitUntil([&] { return keyboardGrabbedByOthers(display); }));
       coreKey(display, XK_Escape);
       ASSERT_TRUE(waitUntil([&] { return popupWindows(display).size() == before.size(); }))
           << "the menu did not close";
@@ -141,6 +142,16 @@ TEST_F(DesktopSessionTest, TheStatusWindowHasACaptionAndItsCloseBoxEndsTheToolLi
   const Window frame = start();
   ASSERT_NE(frame, None) << run->errorOutput();
   ASSERT_TRUE(enterKanaMode(frame)) << run->errorOutput();
+  // The outer size, decorations included, on the X server.
+  auto outerSize = [&] {
+    const std::vector<long> extents = cardinals(display, frame, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    const XRectangle client = rootRect(display, frame);
+    if (extents.size() != 4) return std::make_pair(0L, 0L);
+    return std::make_pair(client.width + extents[0] + extents[1],
+                          client.height + extents[2] + extents[3]);
+  };
+  EXPECT_TRUE(waitUntil([&] { return outerSize() == std::make_pair(645L, 125L); }, 3s))
+      << "first show: " << outerSize().first << "x" << outerSize().second;
   typeKanji("漢字");
   harness->tap(0x14);  // normal again, the window hidden ...
   ASSERT_TRUE(waitUntil([&] { return !isViewable(display, frame); }));

@@ -36,6 +36,8 @@ TEST_F(ProgramTest, RunsHiddenConvertsThroughTheSampleAndExitsFromItsMenu) {
   coreClick(display, x, y, Button3);
   ASSERT_TRUE(waitUntil([&] { return popupWindows(display).size() > before.size(); }))
       << "no menu opened";
+  // The menu maps before it takes keys.
+  ASSERT_TRUE(waitUntil([&] { return keyboardGrabbedByOthers(display); })) << "menu has no keys";
   coreKey(display, XK_x);
   ASSERT_EQ(run->waitForExit(), 0) << run->errorOutput();
   EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos)
