@@ -1,6 +1,7 @@
 #include "config/configuration_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -115,6 +116,23 @@ void TConfigurationCheck::tableFindings(std::vector<TFinding>& out) const {
         at(root.read, "no table has the id \"normal\" (or \"Normal\"): no key does anything"));
     return;
   }
+  // The program holds every keyboard: a start table without an event for every key leaves
+  // the applications without the keys it does not name.
+  const Node& startTable = nodes[static_cast<size_t>(start)];
+  const bool passesOthers =
+      std::any_of(startTable.children.begin(), startTable.children.end(), [&](int e) {
+        const Node& event = nodes[static_cast<size_t>(e)];
+        if (event.read.name != "keyevent") return false;
+        const std::string* code = attribute(event, "code");
+        return !code || toLowerAscii(*code) == "other" || code->empty() ||
+               !std::isxdigit(static_cast<unsigned char>((*code)[0]));
+      });
+  if (!passesOthers)
+    out.push_back(at(startTable.read,
+                     "the start table has no \"other\" event: every key it has no event for "
+                     "is held back from the applications (<keyevent code=\"other\" "
+                     "iskeyup=\"false\"><sendkey iskeyup=\"false\"/></keyevent> lets them "
+                     "through)"));
   // Tables the start table leads to through changetable and usetable, at any depth.
   std::set<int> reached = {start};
   std::vector<int> pending = {start};

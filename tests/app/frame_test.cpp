@@ -188,7 +188,8 @@ TEST_F(FrameTest, KeyMessagesRunTheTablesAndRefreshTheDisplay) {
   EXPECT_EQ(text(frame->getGlobalValueLabel()), "010");
 }
 
-// The start-up messages: how many findings the check has, and the dictionary's own line.
+// The start-up messages: how many findings the check has (the dictionary, and the empty start
+// table that holds every key), and the dictionary's own line.
 TEST_F(FrameTest, ADictionaryThatCannotBeReadIsNamedOnTheHeadwordUntilTheFirstKey) {
   const std::string missing = scratch.file("missing.dic");
   writeFile(scratch.file("configuration.xml"),
@@ -198,7 +199,7 @@ TEST_F(FrameTest, ADictionaryThatCannotBeReadIsNamedOnTheHeadwordUntilTheFirstKe
   ASSERT_EQ(frame->loadConfiguration(scratch.file("configuration.xml")), "");
   const std::string path = scratch.file("configuration.xml");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "tsumikifude: " + path + ": 1 warning; see them with: tsumiki-replay --check " + path +
+            "tsumikifude: " + path + ": 2 warnings; see them with: tsumiki-replay --check " + path +
                 "\ntsumikifude: " + missing + ": cannot be opened: No such file or directory\n");
   EXPECT_EQ(text(frame->getHeadwordLabel()),
             missing + ": cannot be opened: No such file or directory");
