@@ -50,6 +50,13 @@ expect_eq "$?" 2 "unconvertible exit status"
 [ -z "$(ls "$dir" | grep -v -E '^(u.txt|e.txt|s.dic|s2.dic|learn.dic|bad.txt)$')" ] ||
   fail "stray files: $(ls "$dir")"
 
+# Asked for, the usage goes to standard output, and that is no error.
+for help in --help -h; do
+  out=$("$dict" $help 2>&1)
+  expect_eq "$?" 0 "exit status of $help"
+  [[ "$out" == "usage: tsumiki-dict convert "* ]] || fail "$help prints the usage: $out"
+done
+
 for args in "lookup $dir/missing.dic" "convert --from latin1 $dir/u.txt $dir/x" "frobnicate" \
     "lookup --fast $dir/s.dic" "convert $dir/missing $dir/x" "lookup --from sjis $dir/s.dic" \
     "lookup --learning --from euc-jp $dir/s.dic" "" \

@@ -50,6 +50,10 @@ FromEncoding readFrom(const std::vector<std::string>& args, size_t& i) {
 int run(const std::vector<std::string>& args) {
   using namespace Tsumiki;
   if (args.empty()) throw DictError{kUsage};
+  if (args[0] == "--help" || args[0] == "-h") {
+    std::cout << kUsage << "\n";
+    return 0;
+  }
   std::vector<std::string> files;
   const bool convert = args[0] == "convert";
   if (!convert && args[0] != "lookup")

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
   bool check = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage << "\n";
+      return 0;
+    }
     if (arg == "--check") {
       check = true;
     } else if (arg == "--appdir") {
