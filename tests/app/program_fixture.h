@@ -96,16 +96,23 @@ class ProgramTest : public ::testing::Test {
     return window;
   }
 
-  // The sample's kana key, which also shows the status window. Keys that come before the
-  // configuration is read are ignored, and nothing tells from outside when it has been, so
-  // the key is tried again until the window shows (the hooks are in place by then).
+  // The sample's kana key, which also shows the status window. Keys that come before the hooks
+  // are in place go to the application, and nothing tells from outside when they are: the key
+  // is tried again while the application gets it. A key the program took is not tried again,
+  // however slow the program is to show the window: the key toggles it.
   bool enterKanaMode(Window frame) {
     if (!waitUntil([] { return std::filesystem::exists(sharedBlockPath()); }, 20s)) return false;
     receiver->focus();
     harness->followCoreFocus();
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const int presses = receiver->keyPresses();
       harness->tap(0x14);
-      if (waitUntil([&] { return isViewable(display, frame); }, 500ms)) return true;
+      waitUntil([&] { return isViewable(display, frame) || receiver->keyPresses() > presses; },
+                20s);
+      if (isViewable(display, frame)) return true;
+      if (receiver->keyPresses() == presses) return false;  // taken, and nothing shown
+      std::this_thread::sleep_for(50ms);
     }
     return false;
   }
