@@ -14,6 +14,7 @@
 #include <boost/pointer_cast.hpp>
 
 #include "config/element_registry.h"
+#include "conversion/cp932.h"
 #include "items/text_rules.h"
 
 namespace Tsumiki {
@@ -158,38 +159,12 @@ void THolderFactory::startDTD(const XMLCh*, const XMLCh*, const XMLCh* systemId)
   if (systemId && *systemId) resolveEntity(nullptr, systemId);
 }
 
-namespace {
-
-// Linux input methods and editors write JIS X 0208's forms of these characters; Windows'
-// Shift_JIS has only the full-width forms, which display alike. Folding them keeps a file typed
-// on Linux loadable.
-XMLCh windowsForm(XMLCh c) {
-  switch (c) {
-    case 0x301C:
-      return 0xFF5E;  // wave dash
-    case 0x2016:
-      return 0x2225;  // double vertical line
-    case 0x2212:
-      return 0xFF0D;  // minus sign
-    case 0x00A2:
-      return 0xFFE0;  // cent sign
-    case 0x00A3:
-      return 0xFFE1;  // pound sign
-    case 0x00AC:
-      return 0xFFE2;  // not sign
-    case 0x2014:
-      return 0x2015;  // em dash
-    default:
-      return c;
-  }
-}
-
-}  // namespace
-
 std::string THolderFactory::attributeValue(const XMLCh* original,
                                            const std::string& attributeName) {
   std::basic_string<XMLCh> folded(original, XMLString::stringLen(original));
-  for (XMLCh& c : folded) c = windowsForm(c);
+  // Linux input methods and editors write JIS X 0208's forms of some characters; folding them
+  // to Windows' look-alikes keeps a file typed on Linux loadable.
+  for (XMLCh& c : folded) c = static_cast<XMLCh>(windowsShiftJisForm(c));
   const XMLCh* value = folded.c_str();
   const long line = documentLocator ? static_cast<long>(documentLocator->getLineNumber()) : 0;
   const long column = documentLocator ? static_cast<long>(documentLocator->getColumnNumber()) : 0;

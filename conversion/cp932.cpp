@@ -120,6 +120,27 @@ std::optional<std::string> utf8ToCp932Cached(const std::string& utf8) {
 
 }  // namespace
 
+char32_t windowsShiftJisForm(char32_t c) {
+  switch (c) {
+    case 0x301C:
+      return 0xFF5E;  // wave dash
+    case 0x2016:
+      return 0x2225;  // double vertical line
+    case 0x2212:
+      return 0xFF0D;  // minus sign
+    case 0x00A2:
+      return 0xFFE0;  // cent sign
+    case 0x00A3:
+      return 0xFFE1;  // pound sign
+    case 0x00AC:
+      return 0xFFE2;  // not sign
+    case 0x2014:
+      return 0x2015;  // em dash
+    default:
+      return c;
+  }
+}
+
 std::optional<std::string> cp932ToUtf8(const std::string& sjis) {
   return convert("UTF-8", "CP932", sjis);
 }

@@ -12,6 +12,10 @@ std::optional<std::string> cp932ToUtf8(const std::string& sjis);
 std::optional<std::string> utf8ToCp932(const std::string& utf8);
 // Never fails: a byte that does not convert is written as \xNN (lower-case hex) and skipped.
 std::string cp932ToUtf8Escaped(const std::string& sjis);
+// The character Windows' Shift_JIS has for `c` where Linux tools write JIS X 0208's Unicode
+// form of it (wave dash, minus sign, ...): the full-width form, which looks alike. Any other
+// character comes back as it is.
+char32_t windowsShiftJisForm(char32_t c);
 // The same for EUC-JP input (dictionary files of other tools).
 std::optional<std::string> eucJpToUtf8(const std::string& euc);
 // EUC-JP straight to CP932; nothing when a character has no CP932 form.

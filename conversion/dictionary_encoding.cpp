@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "conversion/cp932.h"
 #include "items/text_rules.h"
 
 namespace Tsumiki {
@@ -120,29 +121,6 @@ TTranscoded fromEucJp(std::string_view bytes) {
   return result;
 }
 
-// Characters Linux tools write in JIS X 0208's Unicode forms that Windows' Shift_JIS has only
-// in their full-width forms, which look alike.
-uint32_t windowsForm(uint32_t c) {
-  switch (c) {
-    case 0x301C:
-      return 0xFF5E;  // wave dash
-    case 0x2016:
-      return 0x2225;  // double vertical line
-    case 0x2212:
-      return 0xFF0D;  // minus sign
-    case 0x00A2:
-      return 0xFFE0;  // cent sign
-    case 0x00A3:
-      return 0xFFE1;  // pound sign
-    case 0x00AC:
-      return 0xFFE2;  // not sign
-    case 0x2014:
-      return 0x2015;  // em dash
-    default:
-      return c;
-  }
-}
-
 // The length of the well-formed UTF-8 character at p (at most `left` bytes) and its code
 // point; 0 when there is none.
 size_t decodeUtf8(const unsigned char* p, size_t left, uint32_t& code) {
@@ -184,7 +162,7 @@ TTranscoded fromUtf8(std::string_view bytes) {
       ++i;
       continue;
     }
-    code = windowsForm(code);
+    code = windowsShiftJisForm(code);
     uint32_t entry = kNoForm;  // nothing beyond the Basic Multilingual Plane has a form
     if (code < 0x10000) {
       uint32_t& cached = table[code];
