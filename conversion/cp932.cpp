@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "conversion/utf8_character.h"
+
 namespace Tsumiki {
 namespace {
 
@@ -80,22 +82,14 @@ std::optional<std::string> utf8ToCp932Cached(const std::string& utf8) {
   const auto* end = p + utf8.size();
   while (p < end) {
     const unsigned char* start = p;
-    uint32_t code;
     if (*p < 0x80) {
       *to++ = static_cast<char>(*p++);  // ASCII stays as it is in CP932
       continue;
-    } else if ((*p & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-      code = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-      p += 2;
-      if (code < 0x80) return std::nullopt;
-    } else if ((*p & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
-               (p[2] & 0xC0) == 0x80) {
-      code = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-      p += 3;
-      if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    } else {
-      return std::nullopt;
     }
+    uint32_t code;
+    const size_t length = decodeUtf8(p, static_cast<size_t>(end - p), code);
+    if (length == 0 || code >= 0x10000) return std::nullopt;
+    p += length;
     uint32_t& entry = table[code];
     if (entry == 0) {
       std::string converted;
