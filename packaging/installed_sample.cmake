@@ -1,14 +1,11 @@
 # cmake -DIN=sample.xml -DOUT=installed.xml -P installed_sample.cmake
 # Rewrites the places a sample names for an installed program: a learning dictionary named
-# relative to the program goes to the user's data folder, the Shift_JIS copy of SKK-JISYO.L made
-# beside the program becomes Debian's own file, read as EUC-JP with its annotations dropped.
+# relative to the program goes to the user's data folder. (The samples already name Debian's own
+# SKK-JISYO.L.)
 file(READ ${IN} text)
 set(original "${text}")
 string(REGEX REPLACE "(<learningdictionary[^>]* href=\")([^~/\"][^\"]*\")"
   "\\1~/.local/share/tsumikifude/\\2" text "${text}")
-string(REGEX REPLACE "<skkdictionary[^>]* href=\"SKK-JISYO\\.L\\.sjis\"[^>]*/>"
-  "<skkdictionary href=\"/usr/share/skk/SKK-JISYO.L\" encoding=\"euc-jp\" annotations=\"drop\"/>"
-  text "${text}")
 # Say so near the top: the sample's own notes describe the files of a build tree.
 if(NOT text STREQUAL original)
   string(REGEX REPLACE "^(<\\?xml[^>]*>\n)" "\\1<!-- Installed form: the learning dictionary is \
