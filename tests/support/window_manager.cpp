@@ -1,13 +1,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stdexcept>
 
+#include "tests/support/quiet_process.h"
 #include "tests/support/x11_testing.h"
 
 extern char** environ;
@@ -62,14 +59,7 @@ WindowManager::WindowManager(const std::string& displayName) {
     if (std::string(*entry).rfind("DISPLAY=", 0) != 0) envp.push_back(*entry);
   envp.push_back(display.data());
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  char program[] = "openbox", option[] = "--sm-disable";
-  char* argv[] = {program, option, nullptr};
-  if (posix_spawnp(&pid, "openbox", &actions, nullptr, argv, envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  pid = startQuietly({"openbox", "--sm-disable"}, envp.data());
   if (pid < 0) throw std::runtime_error("openbox: cannot be started (is openbox installed?)");
   Display* probe = XOpenDisplay(displayName.c_str());
   const bool up = probe && waitUntil([&] { return managerAnswers(probe); }, 10s) &&
@@ -83,15 +73,6 @@ WindowManager::WindowManager(const std::string& displayName) {
 
 WindowManager::~WindowManager() { stop(); }
 
-void WindowManager::stop() {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  int status = 0;
-  if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5s)) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  pid = -1;
-}
+void WindowManager::stop() { stopProcess(pid); }
 
 }  // namespace Tsumiki::Testing

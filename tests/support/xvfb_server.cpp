@@ -2,9 +2,6 @@
 #include <X11/extensions/XInput2.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,35 +9,10 @@
 #include <thread>
 
 #include "tests/support/desktop_unavailable.h"
+#include "tests/support/quiet_process.h"
 #include "tests/support/x11_testing.h"
 
-extern char** environ;
-
 namespace Tsumiki::Testing {
-namespace {
-
-int spawn(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) != 0) return -1;
-  return pid;
-}
-
-int runQuietly(const std::vector<std::string>& args) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  int pid = spawn(args, &actions);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -56,14 +28,8 @@ XvfbServer::XvfbServer() {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("Xvfb: cannot create a pipe");
   int writeEnd = fcntl(fds[1], F_DUPFD, 10);  // not close-on-exec: Xvfb writes its number here
   close(fds[1]);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid = spawn({"Xvfb", "-displayfd", std::to_string(writeEnd), "-noreset", "-nolisten", "tcp",
-               "-screen", "0", "1024x768x24"},
-              &actions);
-  posix_spawn_file_actions_destroy(&actions);
+  pid = startQuietly({"Xvfb", "-displayfd", std::to_string(writeEnd), "-noreset", "-nolisten",
+                      "tcp", "-screen", "0", "1024x768x24"});
   close(writeEnd);
   std::string number;
   pollfd readable{fds[0], POLLIN, 0};
@@ -95,16 +61,7 @@ XvfbServer::XvfbServer() {
 
 XvfbServer::~XvfbServer() { stop(); }
 
-void XvfbServer::stop() {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  int status = 0;
-  if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 5s)) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  pid = -1;
-}
+void XvfbServer::stop() { stopProcess(pid); }
 
 void XvfbServer::exportDisplay() const { setenv("DISPLAY", name.c_str(), 1); }
 
