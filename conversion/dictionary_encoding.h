@@ -1,5 +1,5 @@
 // The encodings SKK dictionary files come in, turned into the system's Shift_JIS as they are
-// read, and the annotation of SKK candidates.
+// read.
 #pragma once
 
 #include <optional>
@@ -23,18 +23,9 @@ struct TTranscoded {
 };
 
 // EUC-JP (as Microsoft extends it, so NEC and IBM kanji survive) or UTF-8 to Shift_JIS, one
-// character at a time; what does not convert is left out and counted, the rest kept. A UTF-8
+// character at a time; what does not convert is left out and counted, the rest kept. From
+// UTF-8, JIS X 0208's forms with a Windows look-alike take it (windowsShiftJisForm) and a
 // byte-order mark is dropped. Shift_JIS text is returned as it is.
 TTranscoded transcodeToShiftJis(std::string_view bytes, TDictionaryEncoding from);
-
-// For a file to be read as Shift_JIS: why its first lines show it is not ("line 7 looks like
-// EUC-JP", "line 7 looks like UTF-8", "line 3 holds bytes that are no Shift_JIS character"),
-// or nothing. Looks at the bytes of the first few hundred lines only: a file converted from
-// EUC-JP keeps its "coding: euc-jp" comment, so that says nothing.
-std::optional<std::string> notShiftJisReason(std::string_view bytes);
-
-// Removes the SKK annotation from the candidates of every entry line of Shift_JIS dictionary
-// text: from a ";" to the "/" that ends its candidate. Comment lines and readings stay.
-void dropAnnotations(std::string& sjis);
 
 }  // namespace Tsumiki

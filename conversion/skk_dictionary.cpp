@@ -11,6 +11,8 @@
 #include "conversion/dictionary_file.h"
 #include "conversion/load_notes.h"
 #include "conversion/program_directory.h"
+#include "conversion/shift_jis_check.h"
+#include "conversion/skk_annotations.h"
 #include "items/text_rules.h"
 
 namespace Tsumiki {

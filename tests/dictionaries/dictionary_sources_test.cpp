@@ -13,6 +13,8 @@
 #include "conversion/learning_dictionary.h"
 #include "conversion/load_notes.h"
 #include "conversion/program_directory.h"
+#include "conversion/shift_jis_check.h"
+#include "conversion/skk_annotations.h"
 #include "conversion/skk_dictionary.h"
 #include "sjis.h"
 

@@ -16,6 +16,7 @@
 #include "conversion/dictionary_file.h"
 #include "conversion/learning_dictionary.h"
 #include "conversion/load_notes.h"
+#include "conversion/skk_annotations.h"
 #include "conversion/skk_dictionary.h"
 
 namespace Tsumiki {
