@@ -12,6 +12,7 @@
 #include "conversion/learning_dictionary.h"
 #include "items/holder.h"
 #include "test_support.h"
+#include "tests/support/scratch_directory.h"
 
 namespace Tsumiki {
 namespace {
@@ -267,9 +268,9 @@ TEST(CandidateWords, LearntWordsComeFirstNextTime) {
 }
 
 TEST(CandidateWords, DestructionSavesTheLearningDictionaries) {
-  char directory[] = "/tmp/composition-learn-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string path = std::string(directory) + "/learn.dic";
+  const Testing::ScratchDirectory directory("composition-learn-");
+  ASSERT_FALSE(directory.path().empty());
+  const std::string path = directory.at("learn.dic");
   {
     auto learning = boost::make_shared<TLearningDictionary>();
     learning->setAttribute("href", path);
@@ -280,8 +281,6 @@ TEST(CandidateWords, DestructionSavesTheLearningDictionaries) {
   TLearningDictionary reloaded;
   reloaded.setAttribute("href", path);
   EXPECT_EQ(learnt(reloaded), std::vector<std::string>{"かな/仮名/1"});
-  std::remove(path.c_str());
-  rmdir(directory);
 }
 
 // Which composition an idref reaches, with the items registered in this order (nullptr: an item

@@ -17,6 +17,7 @@
 #include "conversion/skk_annotations.h"
 #include "conversion/skk_dictionary.h"
 #include "sjis.h"
+#include "tests/support/scratch_directory.h"
 
 namespace Tsumiki {
 namespace {
@@ -88,9 +89,7 @@ TEST(DictionaryEncoding, DropsAnnotationsOfCandidatesOnly) {
 class DictionaryFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tsumiki-sources-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
+    ASSERT_FALSE(directory.empty());
     setProgramDirectory(directory);
     const char* home = std::getenv("HOME");
     oldHome = home ? home : "";
@@ -100,12 +99,12 @@ class DictionaryFilesTest : public ::testing::Test {
   void TearDown() override {
     setenv("HOME", oldHome.c_str(), 1);
     setProgramDirectory(std::string());
-    std::system(("rm -rf '" + directory + "'").c_str());
   }
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(directory + "/" + name, std::ios::binary) << bytes;
   }
-  std::string directory;
+  Testing::ScratchDirectory scratch{"tsumiki-sources-"};
+  std::string directory = scratch.path();
   std::string oldHome;
 };
 

@@ -20,6 +20,7 @@
 #include "conversion/learning_saver.h"
 #include "conversion/load_notes.h"
 #include "conversion/program_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace Tsumiki {
 
@@ -52,16 +53,12 @@ class LearningFileTest : public ::testing::Test {
   static constexpr uid_t kNobody = 65534;
 
   void SetUp() override {
-    char pattern[] = "/tmp/learnXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
+    ASSERT_FALSE(directory.empty());
     setProgramDirectory(directory);
     // No saving thread: children are forked, and the saves of a test happen when it says.
     TLearningSaver::setInterval(std::chrono::milliseconds(0));
   }
   void TearDown() override {
-    chmod(directory.c_str(), 0700);
-    std::system(("rm -rf '" + directory + "'").c_str());
     setProgramDirectory(std::string());
     TLearningSaver::setInterval(std::chrono::minutes(1));
   }
@@ -95,7 +92,8 @@ class LearningFileTest : public ::testing::Test {
     return text;
   }
 
-  std::string directory;
+  Testing::ScratchDirectory scratch{"learn"};
+  std::string directory = scratch.path();
 };
 
 }  // namespace Tsumiki

@@ -11,6 +11,7 @@
 #include "conversion/program_directory.h"
 #include "reference_skk_reader.h"
 #include "sjis.h"
+#include "tests/support/scratch_directory.h"
 
 namespace Tsumiki {
 namespace {
@@ -158,19 +159,15 @@ TEST(SkkDictionaryTest, MatchesAPlainReadingOfWellFormedLinesWithOneBadByte) {
 class SkkDictionaryFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/skkdicXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
+    ASSERT_FALSE(directory.empty());
     setProgramDirectory(directory);
   }
-  void TearDown() override {
-    std::system(("rm -rf '" + directory + "'").c_str());
-    setProgramDirectory(std::string());
-  }
+  void TearDown() override { setProgramDirectory(std::string()); }
   void write(const std::string& name, const std::string& text) {
     std::ofstream(directory + "/" + name, std::ios::binary) << text;
   }
-  std::string directory;
+  Testing::ScratchDirectory scratch{"skkdic"};
+  std::string directory = scratch.path();
 };
 
 TEST_F(SkkDictionaryFileTest, EveryHrefAddsAFileRelativeToTheProgram) {

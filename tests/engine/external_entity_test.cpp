@@ -16,6 +16,7 @@
 
 #include "config/configuration_loader.h"
 #include "platform/recording_desktop.h"
+#include "tests/support/scratch_directory.h"
 
 namespace Tsumiki::testing {
 namespace {
@@ -26,14 +27,10 @@ const char kSecret[] = "TOPSECRETTEXT";
 class ExternalEntityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tsumiki-xxe-XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    dir = pattern;
+    ASSERT_FALSE(dir.empty());
     write("secret.txt", kSecret);
     write("local.dtd", "<!ENTITY % s SYSTEM \"" + dir + "/secret.txt\">\n<!ENTITY w \"%s;\">\n");
   }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
   void write(const std::string& name, const std::string& text) {
     std::ofstream(dir + "/" + name, std::ios::binary) << text;
   }
@@ -45,7 +42,8 @@ class ExternalEntityTest : public ::testing::Test {
     return loadConfigurationFile(dir + "/config.xml");
   }
 
-  std::string dir;
+  Testing::ScratchDirectory scratch{"tsumiki-xxe-"};
+  std::string dir = scratch.path();
 };
 
 // Either the load fails with one line naming the file and the position, or nothing of the
