@@ -1,58 +1,19 @@
 #include "conversion/cp932.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 
+#include "conversion/iconv_converter.h"
+#include "conversion/packed_cp932.h"
 #include "conversion/utf8_character.h"
 
 namespace Tsumiki {
 namespace {
 
-// One iconv conversion descriptor per call keeps this thread-safe; opening one is cheap next
-// to the texts converted.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts as much as possible; returns false at the first sequence that does not convert,
-  // leaving `consumed` at its start.
-  bool run(const std::string& in, std::string& out, size_t& consumed) {
-    consumed = 0;
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char buffer[4096];
-    char* inPtr = const_cast<char*>(in.data());
-    size_t inLeft = in.size();
-    while (inLeft > 0) {
-      char* outPtr = buffer;
-      size_t outLeft = sizeof buffer;
-      size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-      out.append(buffer, outPtr - buffer);
-      consumed = in.size() - inLeft;
-      if (result == static_cast<size_t>(-1) && errno != E2BIG) return false;
-    }
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-    out.append(buffer, outPtr - buffer);
-    return true;
-  }
-
- private:
-  iconv_t cd;
-};
-
 std::optional<std::string> convert(const char* to, const char* from, const std::string& in) {
-  Converter converter(to, from);
+  TIconvConverter converter(to, from);
   std::string out;
   size_t consumed = 0;
   if (!converter.run(in, out, consumed)) return std::nullopt;
@@ -64,17 +25,17 @@ std::optional<std::string> convert(const char* to, const char* from, const std::
 // faster than through iconv as a whole. Only well-formed characters of the Basic Multilingual
 // Plane are taken; on anything else it answers nothing and the caller asks iconv.
 std::optional<std::string> utf8ToCp932Cached(const std::string& utf8) {
-  // Per code point: 0 not yet known, kUnmappable, or kKnown | length << 16 | bytes.
-  constexpr uint32_t kKnown = 1u << 31, kUnmappable = 1u << 30;
+  // Per code point: 0 not yet known, kUnmappable, or the packed character.
+  constexpr uint32_t kUnmappable = 1u << 30;
   thread_local std::unique_ptr<uint32_t[]> tableOwner;
-  thread_local std::unique_ptr<Converter> converterOwner;
+  thread_local std::unique_ptr<TIconvConverter> converterOwner;
   if (!tableOwner) {
     tableOwner.reset(new uint32_t[0x10000]());
-    converterOwner.reset(new Converter("CP932", "UTF-8"));
+    converterOwner.reset(new TIconvConverter("CP932", "UTF-8"));
   }
   // Locals, so that the loop does not go through the thread-local wrappers per character.
   uint32_t* const table = tableOwner.get();
-  Converter& converter = *converterOwner;
+  TIconvConverter& converter = *converterOwner;
   // A CP932 character is never longer than its UTF-8 form.
   std::string out(utf8.size(), '\0');
   char* to = out.data();
@@ -94,19 +55,15 @@ std::optional<std::string> utf8ToCp932Cached(const std::string& utf8) {
     if (entry == 0) {
       std::string converted;
       size_t consumed = 0;
-      if (converter.run(std::string(reinterpret_cast<const char*>(start), p - start), converted,
-                        consumed) &&
-          !converted.empty() && converted.size() <= 2) {
-        uint32_t bytes = static_cast<unsigned char>(converted[0]);
-        if (converted.size() == 2) bytes = bytes << 8 | static_cast<unsigned char>(converted[1]);
-        entry = kKnown | static_cast<uint32_t>(converted.size()) << 16 | bytes;
-      } else {
-        entry = kUnmappable;
-      }
+      const uint32_t packed =
+          converter.run(std::string(reinterpret_cast<const char*>(start), p - start), converted,
+                        consumed)
+              ? packCp932(converted)
+              : 0;
+      entry = packed ? packed : kUnmappable;
     }
     if (entry & kUnmappable) return std::nullopt;
-    if ((entry >> 16 & 3) == 2) *to++ = static_cast<char>(entry >> 8 & 0xFF);
-    *to++ = static_cast<char>(entry & 0xFF);
+    to = putPackedCp932(to, entry);
   }
   out.resize(static_cast<size_t>(to - out.data()));
   return out;
@@ -156,7 +113,7 @@ std::string cp932ToUtf8Escaped(const std::string& sjis) {
   std::string out;
   std::string rest = sjis;
   while (true) {
-    Converter converter("UTF-8", "CP932");
+    TIconvConverter converter("UTF-8", "CP932");
     size_t consumed = 0;
     if (converter.run(rest, out, consumed)) return out;
     char escape[8];

@@ -1,7 +1,5 @@
 #include "conversion/dictionary_encoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +7,8 @@
 #include <vector>
 
 #include "conversion/cp932.h"
+#include "conversion/iconv_converter.h"
+#include "conversion/packed_cp932.h"
 #include "conversion/utf8_character.h"
 #include "items/text_rules.h"
 
@@ -16,51 +16,12 @@ namespace Tsumiki {
 namespace {
 
 // Per character: kNone not yet looked up, kInvalid no character of the encoding, kNoForm no
-// Shift_JIS form, else kKnown | length << 16 | bytes.
-constexpr uint32_t kNone = 0, kKnown = 1u << 31, kInvalid = 1u << 30, kNoForm = 1u << 29;
-
-// One character through iconv; empty when it does not convert.
-std::string convertOne(iconv_t cd, const char* bytes, size_t length) {
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char out[16];
-  char* in = const_cast<char*>(bytes);
-  size_t inLeft = length;
-  char* to = out;
-  size_t outLeft = sizeof out;
-  if (iconv(cd, &in, &inLeft, &to, &outLeft) == static_cast<size_t>(-1) || inLeft != 0)
-    return std::string();
-  return std::string(out, static_cast<size_t>(to - out));
-}
-
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-  ~Iconv() {
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-  std::string operator()(const char* bytes, size_t length) const {
-    return convertOne(cd, bytes, length);
-  }
-
- private:
-  iconv_t cd;
-};
+// Shift_JIS form, else the packed character (kKnown set).
+constexpr uint32_t kNone = 0, kKnown = kPackedCp932, kInvalid = 1u << 30, kNoForm = 1u << 29;
 
 uint32_t entryFor(const std::string& sjis) {
-  if (sjis.empty() || sjis.size() > 2) return kNoForm;
-  uint32_t bytes = static_cast<unsigned char>(sjis[0]);
-  if (sjis.size() == 2) bytes = bytes << 8 | static_cast<unsigned char>(sjis[1]);
-  return kKnown | static_cast<uint32_t>(sjis.size()) << 16 | bytes;
-}
-
-// Writes the character of a table entry at `to`; returns the position after it.
-char* put(char* to, uint32_t entry) {
-  if ((entry >> 16 & 3) == 2) *to++ = static_cast<char>(entry >> 8 & 0xFF);
-  *to++ = static_cast<char>(entry & 0xFF);
-  return to;
+  const uint32_t packed = packCp932(sjis);
+  return packed ? packed : kNoForm;
 }
 
 long lineAt(std::string_view bytes, size_t position) {
@@ -75,14 +36,15 @@ void miss(TTranscoded& result, std::string_view bytes, size_t position, bool inv
 }
 
 TTranscoded fromEucJp(std::string_view bytes) {
-  Iconv toSjis("CP932", "EUC-JP-MS");
-  Iconv toUtf8("UTF-8", "EUC-JP-MS");  // tells a character without a Shift_JIS form from junk
+  TIconvConverter toSjis("CP932", "EUC-JP-MS");
+  TIconvConverter toUtf8("UTF-8",
+                         "EUC-JP-MS");  // tells a character without a Shift_JIS form from junk
   // Two-byte characters by table, filled as they are met; three-byte ones (JIS X 0212) are rare.
   std::vector<uint32_t> table(0x10000, kNone);
   auto lookUp = [&](const char* at, size_t length) {
-    std::string sjis = toSjis(at, length);
+    std::string sjis = toSjis.one(at, length);
     if (!sjis.empty()) return entryFor(sjis);
-    return toUtf8(at, length).empty() ? kInvalid : kNoForm;
+    return toUtf8.one(at, length).empty() ? kInvalid : kNoForm;
   };
   TTranscoded result;
   // No Shift_JIS character is longer than its EUC-JP form.
@@ -108,7 +70,7 @@ TTranscoded fromEucJp(std::string_view bytes) {
       entry = length == 3 ? lookUp(bytes.data() + i, 3) : kInvalid;
     }
     if (entry & kKnown) {
-      to = put(to, entry);
+      to = putPackedCp932(to, entry);
       i += length;
     } else if (entry & kNoForm) {
       miss(result, bytes, i, false);
@@ -123,7 +85,7 @@ TTranscoded fromEucJp(std::string_view bytes) {
 }
 
 TTranscoded fromUtf8(std::string_view bytes) {
-  Iconv toSjis("CP932", "UTF-8");
+  TIconvConverter toSjis("CP932", "UTF-8");
   std::vector<uint32_t> table(0x10000, kNone);
   TTranscoded result;
   // No Shift_JIS character is longer than its UTF-8 form.
@@ -158,12 +120,12 @@ TTranscoded fromUtf8(std::string_view bytes) {
           utf8[size++] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
         }
         utf8[size++] = static_cast<char>(0x80 | (code & 0x3F));
-        cached = entryFor(toSjis(utf8, size));
+        cached = entryFor(toSjis.one(utf8, size));
       }
       entry = cached;
     }
     if (entry & kKnown) {
-      to = put(to, entry);
+      to = putPackedCp932(to, entry);
     } else {
       miss(result, bytes, i, false);
     }
