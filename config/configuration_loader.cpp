@@ -66,11 +66,7 @@ TConfigurationLoad load(const std::string& name, TReadObserver* observer,
   } catch (const THolderFactory::UnknownTypeError& e) {
     return failure(position(name, factory.failedLine(), factory.failedColumn()) + ": " + e.what() +
                    " \"" + factory.failedElement() + "\"");
-  } catch (const TAttributeError& e) {
-    return failure(position(name, e.line(), e.column()) + ": " + e.what());
-  } catch (const TExternalEntityError& e) {
-    return failure(position(name, e.line(), e.column()) + ": " + e.what());
-  } catch (const TNestingError& e) {
+  } catch (const TDocumentError& e) {
     return failure(position(name, e.line(), e.column()) + ": " + e.what());
   } catch (const OutOfMemoryException&) {
     return failure(name + ": out of memory while reading");

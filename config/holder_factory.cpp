@@ -57,24 +57,20 @@ std::string describe(const std::string& element, const std::string& attribute,
 
 TAttributeError::TAttributeError(std::string element, std::string attribute, std::string reason,
                                  long line, long column)
-    : std::runtime_error(describe(element, attribute, reason)),
+    : TDocumentError(describe(element, attribute, reason), line, column),
       elementName(std::move(element)),
       attributeName(std::move(attribute)),
-      why(std::move(reason)),
-      lineNumber(line),
-      columnNumber(column) {}
+      why(std::move(reason)) {}
 
 TNestingError::TNestingError(const std::string& element, long line, long column)
-    : std::runtime_error("element \"" + element + "\" is nested more than " +
-                         std::to_string(THolderFactory::kMaxNesting) + " elements deep"),
-      lineNumber(line),
-      columnNumber(column) {}
+    : TDocumentError("element \"" + element + "\" is nested more than " +
+                         std::to_string(THolderFactory::kMaxNesting) + " elements deep",
+                     line, column) {}
 
 TExternalEntityError::TExternalEntityError(const std::string& systemId, long line, long column)
-    : std::runtime_error("refused to read the external DTD or entity \"" + systemId +
-                         "\": a configuration must be one self-contained file"),
-      lineNumber(line),
-      columnNumber(column) {}
+    : TDocumentError("refused to read the external DTD or entity \"" + systemId +
+                         "\": a configuration must be one self-contained file",
+                     line, column) {}
 
 THolderFactory::THolderFactory() = default;
 

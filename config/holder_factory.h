@@ -17,49 +17,47 @@
 
 namespace Tsumiki {
 
+// A fault at a place in the document: what() says what, line() and column() where (0 when
+// unknown). The faults below are all of this kind.
+class TDocumentError : public std::runtime_error {
+ public:
+  TDocumentError(const std::string& what, long line, long column)
+      : std::runtime_error(what), lineNumber(line), columnNumber(column) {}
+  long line() const { return lineNumber; }
+  long column() const { return columnNumber; }
+
+ private:
+  long lineNumber;
+  long columnNumber;
+};
+
 // An attribute value the items cannot take: longer than 1023 Shift_JIS bytes, or holding a
 // character with no Shift_JIS form. Thrown out of THolderFactory::create.
-class TAttributeError : public std::runtime_error {
+class TAttributeError : public TDocumentError {
  public:
   TAttributeError(std::string element, std::string attribute, std::string reason, long line,
                   long column);
   const std::string& element() const { return elementName; }
   const std::string& attribute() const { return attributeName; }
   const std::string& reason() const { return why; }
-  long line() const { return lineNumber; }      // 0 when unknown
-  long column() const { return columnNumber; }  // 0 when unknown
 
  private:
   std::string elementName;
   std::string attributeName;
   std::string why;
-  long lineNumber;
-  long columnNumber;
 };
 
 // Elements nested deeper than THolderFactory::kMaxNesting. Thrown out of THolderFactory::create.
-class TNestingError : public std::runtime_error {
+class TNestingError : public TDocumentError {
  public:
   TNestingError(const std::string& element, long line, long column);
-  long line() const { return lineNumber; }      // 0 when unknown
-  long column() const { return columnNumber; }  // 0 when unknown
-
- private:
-  long lineNumber;
-  long columnNumber;
 };
 
 // The document asks for an external DTD or entity (a file or a URL): the reader fetches none.
 // Thrown out of THolderFactory::create.
-class TExternalEntityError : public std::runtime_error {
+class TExternalEntityError : public TDocumentError {
  public:
   TExternalEntityError(const std::string& systemId, long line, long column);
-  long line() const { return lineNumber; }      // 0 when unknown
-  long column() const { return columnNumber; }  // 0 when unknown
-
- private:
-  long lineNumber;
-  long columnNumber;
 };
 
 // The Xerces-C transcoding service has no "Shift_JIS" transcoder.
