@@ -54,19 +54,31 @@ size_t hashOf(std::string_view bytes) {
   return static_cast<size_t>(h);
 }
 
-// Appends the candidates of a run, "c1/c2/.../": each ends at a "/" that is not the second
-// byte of a character; empty ones (from "//") are not candidates.
-void splitRun(std::string_view run, std::vector<std::string>& words) {
-  size_t start = 0;
-  for (size_t i = 0; i < run.size();) {
-    const unsigned char byte = static_cast<unsigned char>(run[i]);
-    if (byte == '/') {
-      if (i > start) words.emplace_back(run.substr(start, i - start));
-      start = ++i;
-    } else {
-      i += byte >= 0x80 ? 2 : 1;
+// The next candidate of a run, "c1/c2/.../", from `position` on: each ends at a "/" that is
+// not the second byte of a character; empty ones (from "//") are not candidates. Leaves
+// `position` after its "/"; false at the end of the run.
+inline bool nextCandidate(std::string_view run, size_t& position, std::string_view& word) {
+  for (size_t start = position; position < run.size();) {
+    const unsigned char byte = static_cast<unsigned char>(run[position]);
+    if (byte != '/') {
+      position += byte >= 0x80 ? 2 : 1;
+      continue;
     }
+    const size_t end = position++;
+    if (end > start) {
+      word = run.substr(start, end - start);
+      return true;
+    }
+    start = position;
   }
+  return false;
+}
+
+// Appends all the candidates of a run.
+void splitRun(std::string_view run, std::vector<std::string>& words) {
+  size_t position = 0;
+  std::string_view word;
+  while (nextCandidate(run, position, word)) words.emplace_back(word);
 }
 
 // Bytes that the reader's rules treat apart from text (CR for the CR LF pair).
@@ -253,26 +265,17 @@ void TSkkDictionary::prefetch(std::string_view reading, bool near) const {
 }
 
 // Walks the lines of one reading by position (never by pointer, so text loaded later does not
-// move anything under it), splitting each run as splitRun does.
+// move anything under it), taking the candidates of each run one by one.
 class TSkkDictionary::Cursor : public TCandidateCursor {
  public:
   Cursor(const TSkkDictionary& dictionary, long first)
       : dictionary(dictionary), line(first < 0 ? 0 : uint32_t(first) + 1) {}
   bool next(std::string& word) override {
     while (line != 0) {
-      const std::string_view run = dictionary.view(dictionary.lines[line - 1].run);
-      for (size_t start = position; position < run.size();) {
-        const unsigned char byte = static_cast<unsigned char>(run[position]);
-        if (byte != '/') {
-          position += byte >= 0x80 ? 2 : 1;
-          continue;
-        }
-        const size_t end = position++;
-        if (end > start) {
-          word.assign(run.substr(start, end - start));
-          return true;
-        }
-        start = position;
+      std::string_view found;
+      if (nextCandidate(dictionary.view(dictionary.lines[line - 1].run), position, found)) {
+        word.assign(found);
+        return true;
       }
       const auto& chain = dictionary.nextLines;
       line = line - 1 < chain.size() ? chain[line - 1] : 0;
