@@ -55,6 +55,7 @@ TsumikiAddon::TsumikiAddon(fcitx::Instance* instance)
                                      foreground.input(ic, text, *keymapFor(ic));
                                    },
                                    [this](FrameRequest request) { frameRequest(request); }}),
+      locks(instance->addonManager()),
       registWindows(instance->eventLoop(), libraryDirectory() + "/tsumiki-regist-word",
                     [this](const std::string& reading, const std::string& word) {
                       const std::optional<std::string> sjisReading = utf8ToCp932(reading);
@@ -174,6 +175,7 @@ void TsumikiAddon::onKey(fcitx::KeyEvent& event) {
   desktop.beginKeyEvent(ic, *keymap, vk, up, raw.states());
   engine.handleKey(vk, up ? Up : Down);
   const bool passThrough = desktop.finishKeyEvent();
+  locks.afterKey(event, !passThrough);
   if (engine.loaded()) showPanel(ic);
   if (!passThrough) event.filterAndAccept();
 }

@@ -17,6 +17,7 @@
 #include "platform/fcitx5/fcitx5_desktop.h"
 #include "platform/fcitx5/foreground_input_method.h"
 #include "platform/fcitx5/key_engine.h"
+#include "platform/fcitx5/lock_keeper.h"
 #include "platform/fcitx5/panel_view.h"
 #include "platform/fcitx5/regist_word_windows.h"
 #include "platform/fcitx5/xkb_vk_map.h"
@@ -50,6 +51,7 @@ class TsumikiAddon : public fcitx::AddonInstance {
   Fcitx5Desktop desktop;
   KeyEngine engine;
   PanelView panel;
+  LockKeeper locks;
   bool statusShown = false;
   std::uint32_t errorNotification = 0;
   // The input context whose panel shows our content now, and that content.

@@ -9,6 +9,11 @@
 
 #include "tests/fcitx5/addon_fixture.h"
 
+// Last: Xlib's macros would break gtest's names.
+#include <X11/XKBlib.h>
+#undef Bool
+#undef None
+
 namespace Tsumiki::Testing {
 namespace {
 
@@ -116,6 +121,61 @@ const char* const kImeConfiguration =
     "<keyevent code=\"76\" iskeyup=\"false\"><setglobalimestatus status=\"native\"/></keyevent>"
     "<keyevent code=\"other\" iskeyup=\"false\"><sendkey iskeyup=\"false\"/></keyevent>"
     "</table></configuration>";
+
+// Caps Lock as the mode key: "normal" lets every other key through, "kana" sends Z for A.
+const char* const kCapsLockModeConfiguration =
+    "<configuration><table id=\"normal\">"
+    "<keyevent code=\"14\" iskeyup=\"false\"><changetable idref=\"kana\"/></keyevent>"
+    "<keyevent code=\"other\" iskeyup=\"false\"><sendkey iskeyup=\"false\"/></keyevent>"
+    "</table><table id=\"kana\">"
+    "<keyevent code=\"14\" iskeyup=\"false\"><changetable idref=\"normal\"/></keyevent>"
+    "<keyevent code=\"41\" iskeyup=\"false\"><sendkey code=\"5a\"/></keyevent>"
+    "<keyevent code=\"other\" iskeyup=\"false\"><sendkey iskeyup=\"false\"/></keyevent>"
+    "</table></configuration>";
+
+class AddonLockKey : public testing::TestWithParam<Path> {};
+
+// True once the X server's Caps Lock is off, within 5 s.
+bool capsLockGoesOff(const Fcitx5Desktop& desktop) {
+  std::string name;
+  for (const std::string& variable : desktop.clientEnvironment())
+    if (variable.rfind("DISPLAY=", 0) == 0) name = variable.substr(8);
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool off = false;
+  while (!off && std::chrono::steady_clock::now() < until) {
+    XkbStateRec state{};
+    off = XkbGetState(display, XkbUseCoreKbd, &state) == Success && !(state.locked_mods & LockMask);
+    if (!off) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  XCloseDisplay(display);
+  return off;
+}
+
+// The server locks Caps on the key's press, before fcitx5 hears of it: a lock key the engine
+// swallows must leave the lock, and the letters after it, as they were.
+TEST_P(AddonLockKey, ThatTheEngineSwallowsLeavesTheLockAsItWas) {
+  Fcitx5Desktop desktop(addonOptions(GetParam().desktop, kCapsLockModeConfiguration));
+  auto field = desktop.openField(GetParam().field);
+  auto& keys = desktop.keyboard();
+  keys.type("b");
+  keys.tap("Caps_Lock");
+  EXPECT_TRUE(capsLockGoesOff(desktop)) << "switching to kana left Caps Lock on";
+  keys.type("a");
+  ASSERT_TRUE(field->waitForText("bz")) << field->text();
+  keys.tap("Caps_Lock");
+  EXPECT_TRUE(capsLockGoesOff(desktop)) << "switching back left Caps Lock on";
+  keys.type("cd");
+  EXPECT_TRUE(field->waitForText("bzcd")) << field->text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, AddonLockKey,
+                         testing::Values(Path{"X11Gtk3", DesktopKind::X11, "gtk3", true},
+                                         Path{"X11Gtk3Xim", DesktopKind::X11, "gtk3-xim", false}),
+                         [](const testing::TestParamInfo<Path>& info) {
+                           return std::string(info.param.name);
+                         });
 
 class AddonImeItems : public testing::TestWithParam<Path> {};
 
