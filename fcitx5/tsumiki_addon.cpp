@@ -36,6 +36,8 @@ std::string libraryDirectory() {
   return std::filesystem::path(info.dli_fname).parent_path().string();
 }
 
+constexpr int kPanelPageSize = 10;
+
 // A word of the panel: shown with its key, chosen by typing that key (the engine sees it).
 class LabelledWord : public fcitx::CandidateWord {
  public:
@@ -216,8 +218,9 @@ void TsumikiAddon::showPanel(fcitx::InputContext* ic) {
       list->append<LabelledWord>(candidate.text);
     }
     list->setLabels(labels);
-    list->setPageSize(static_cast<int>(labels.size()));
-    list->setLayoutHint(fcitx::CandidateLayoutHint::Horizontal);
+    // A page the screen can hold; fcitx5's own layout (the person's setting) lays it out.
+    list->setPageSize(kPanelPageSize);
+    list->setLayoutHint(fcitx::CandidateLayoutHint::NotSet);
     inputPanel.setCandidateList(std::move(list));
   }
   ic->updatePreedit();

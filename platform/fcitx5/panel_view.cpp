@@ -1,5 +1,8 @@
 #include "platform/fcitx5/panel_view.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "conversion/appropriate_word.h"
 #include "conversion/cp932.h"
 #include "items/holder.h"
@@ -9,13 +12,20 @@ namespace Tsumiki {
 PanelContent PanelView::refresh(THolder& holder, bool statusShown) {
   PanelContent content;
   const std::string table = holder.getCurrentTableId();
-  std::string headword;
-  if (boost::shared_ptr<TAppropriateWord> word = holder.getAppropriateWord("").lock())
-    headword = word->headword();
+  const boost::shared_ptr<TAppropriateWord> word = holder.getAppropriateWord("").lock();
+  const std::string headword = word ? word->headword() : std::string();
   const std::string digits = statusDigits(holder);
+  // A key's sendimeword selects its index while it answers its guide word: starting each key
+  // from no selection tells which candidate it would type (kNothing: none that we know of).
+  const int selected = word ? word->selectionIndex() : TAppropriateWord::kNothing;
   Guides guides;
-  for (std::size_t i = 0; i < kKeyLabelCodes.size(); ++i)
+  std::array<int, kKeyLabelCodes.size()> chosen{};
+  for (std::size_t i = 0; i < kKeyLabelCodes.size(); ++i) {
+    if (word) word->select(TAppropriateWord::kNothing);
     guides[i] = holder.getCurrentGuideWord(kKeyLabelCodes[i], Down);
+    chosen[i] = word ? word->selectionIndex() : TAppropriateWord::kNothing;
+  }
+  if (word) word->select(selected);
 
   content.preedit = cp932ToUtf8Escaped(headword);
   if (statusShown)
@@ -25,11 +35,16 @@ PanelContent PanelView::refresh(THolder& holder, bool statusShown) {
     return content;
   }
   const auto idle = idleGuides.find(table);
+  std::vector<std::pair<int, PanelContent::Candidate>> offered;  // by the candidate it types
   for (std::size_t i = 0; i < kKeyLabelCodes.size(); ++i) {
     if (guides[i].empty()) continue;
     if (idle != idleGuides.end() && idle->second[i] == guides[i]) continue;
-    content.candidates.push_back({kKeyLabelCodes[i], cp932ToUtf8Escaped(guides[i])});
+    const int rank = chosen[i] >= 0 ? chosen[i] : INT_MAX;
+    offered.push_back({rank, {kKeyLabelCodes[i], cp932ToUtf8Escaped(guides[i])}});
   }
+  std::stable_sort(offered.begin(), offered.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& entry : offered) content.candidates.push_back(std::move(entry.second));
   return content;
 }
 

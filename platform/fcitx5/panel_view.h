@@ -34,8 +34,10 @@ class PanelView {
  public:
   // While a headword is composed, a label is offered when its guide word differs from the one
   // the same table showed on that key with no headword (so kana keys, which show their kana
-  // either way, stay out), or when the table was never seen without a headword. In label
-  // order. Moves the holder's current key, as the status display does.
+  // either way, stay out), or when the table was never seen without a headword. First the
+  // keys whose sendimeword types a candidate, by its position (the first candidate first),
+  // then the others; label order among equals. Moves the holder's current key, as the status
+  // display does; the composition's selection is left as it was.
   PanelContent refresh(THolder& holder, bool statusShown);
 
  private:

@@ -61,7 +61,9 @@ std::string kanaConfiguration(const DictionaryFolder& folder) {
          "<keyevent code=\"71\" iskeyup=\"false\"><changetable idref=\"normal\"/><hideframe/>"
          "</keyevent>\n" +
          control + kana("4b", "か") + kana("4e", "ん") + kana("4a", "じ") + kana("41", "あ") +
-         word("20", "0") + word("32", "1") + word("d", "asis") +
+         word("20", "0") + word("32", "1") + word("d", "asis") + word("31", "1") + word("33", "1") +
+         word("34", "1") + word("35", "1") + word("36", "1") + word("37", "1") + word("38", "1") +
+         word("39", "1") + word("30", "1") +
          "<keyevent code=\"51\" iskeyup=\"false\"><sendkey code=\"5a\"/></keyevent>\n"
          "<keyevent code=\"57\" iskeyup=\"false\"><sendkey code=\"31\" shift=\"forcedown\"/>"
          "</keyevent>\n"

@@ -22,9 +22,9 @@ class DictionaryFolder {
 
 // The test configuration (UTF-8) for the dictionaries in `folder`: F2 switches between
 // "normal" (every key passes through) and "kana" (K, N, J, A add か, ん, じ, あ; with Control
-// held they pass through; Space types the first candidate, 2 the second, Return the reading
-// as typed; Q sends Z, W sends Shift+1, E sends 1 without Shift; / opens the registration
-// window).
+// held they pass through; Space types the first candidate, every digit the second, Return the
+// reading as typed; Q sends Z, W sends Shift+1, E sends 1 without Shift; / opens the
+// registration window).
 std::string kanaConfiguration(const DictionaryFolder& folder);
 
 // Desktop options that load the addon from the build tree with `configuration` as the

@@ -33,9 +33,12 @@ TEST(AddonPanel, ShowsTheStatusAndTheWordsEachKeyWouldTypeAndReloads) {
   EXPECT_TRUE(panel.waitFor([](const PanelState& p) {
     return p.auxShown && p.aux == "kana    00";
   })) << panel.state().aux;
-  // Each key that would type a word now, labelled by that key; the kana keys stay out.
+  // Each key that would type a word now, labelled by that key, the first candidate first; the
+  // kana keys stay out. A page holds ten: 0 and Return are on the next.
   keys.type("knj");
-  const std::string offered = "2: 幹事 | space: 漢字 | Return: かんじ";
+  const std::string offered =
+      "space: 漢字 | 1: 幹事 | 2: 幹事 | 3: 幹事 | 4: 幹事 | 5: 幹事 | 6: 幹事 | 7: 幹事 | "
+      "8: 幹事 | 9: 幹事";
   EXPECT_TRUE(panel.waitFor([&](const PanelState& p) { return p.candidates() == offered; }))
       << panel.state().candidates();
   EXPECT_EQ(panel.state().aux, "kana  かんじ  00");

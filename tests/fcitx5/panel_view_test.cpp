@@ -83,11 +83,10 @@ TEST_F(PanelViewTest, OffersTheWordsTheKeysWouldTypeWhileAReadingIsComposed) {
   for (int vk : {0x4B, 0x4E, 0x4A}) press(vk);
   PanelContent composing = view.refresh(*holder, false);
   EXPECT_EQ(composing.preedit, "かんじ");
-  ASSERT_EQ(composing.candidates.size(), 2u) << "kana keys show the same kana as before";
-  EXPECT_EQ(composing.candidates[0].vk, 0x32);  // label order: the digit row first
-  EXPECT_EQ(composing.candidates[0].text, "幹事");
-  EXPECT_EQ(composing.candidates[1].vk, 0x20);
-  EXPECT_EQ(composing.candidates[1].text, "漢字");
+  // The first candidate first, though Space's label comes after 2's; kana keys show the same
+  // kana as before and stay out.
+  const std::vector<PanelContent::Candidate> firstFirst = {{0x20, "漢字"}, {0x32, "幹事"}};
+  EXPECT_EQ(composing.candidates, firstFirst);
   EXPECT_EQ(composing.status, "");
 
   press(0x54);
