@@ -32,14 +32,18 @@ std::string TSendImeWord::choiceText() const {
 }
 
 bool TSendImeWord::execute() {
-  auto word = findComposition(lockHolder(), idref);
-  if (!word) return true;
-  // Learnt before it is typed: a display lost while typing ends the program inside the call,
-  // and what is learnt by then is saved.
-  std::string text = choiceText();
-  word->learn(index);
+  std::string text;
+  {
+    auto word = findComposition(lockHolder(), idref);
+    if (!word) return true;
+    text = choiceText();
+    word->learn(index);
+  }
+  // Learnt before it is typed, and not held while typing: a display lost meanwhile ends the
+  // program inside the call, after releasing the tree, and the composition saves its learning
+  // dictionaries only when it goes.
   SendImeChars(text);
-  word->clear();
+  if (auto word = findComposition(lockHolder(), idref)) word->clear();
   return true;
 }
 

@@ -219,7 +219,8 @@ TEST_F(ProgramTest, LosingTheDisplaySavesLearntWords) {
   const std::optional<int> status = run->waitForExit();
   ASSERT_TRUE(status.has_value()) << "still running without a display";
   EXPECT_EQ(*status, 1) << "the end is reported as a failure";
-  EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos);
+  EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos)
+      << "learnt: " << learningText(learningFile()) << "\nstderr: " << run->errorOutput();
   EXPECT_FALSE(std::filesystem::exists(sharedBlockPath()));
 }
 

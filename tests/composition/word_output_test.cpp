@@ -1,8 +1,13 @@
 // Word output: typing a choice, learning it, clearing; the store-with-next mark; the typed text.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <boost/make_shared.hpp>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "conversion/appropriate_word.h"
 #include "conversion/learning_dictionary.h"
@@ -183,6 +188,42 @@ TEST(WordOutput, SendImeCharsDropsALoneTrailingLeadByte) {
     ASSERT_EQ(desktop.effects().size(), 1u);
     EXPECT_EQ(desktop.effects()[0], RecordingDesktop::text(delivered));
   }
+}
+
+// A display lost while a word is typed ends the program inside the typing call, once it has
+// released the tree; the composition saves its learning dictionaries when it goes, so it must
+// not be held while the word is typed.
+TEST(WordOutput, ATreeReleasedWhileTheWordIsTypedSavesWhatItLearnt) {
+  char directory[] = "/tmp/tsumiki-word-output-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string path = std::string(directory) + "/learning.txt";
+  RecordingDesktop desktop;
+  ScopedDesktop scoped{desktop};
+  auto holder = boost::make_shared<THolder>();
+  {
+    auto word = boost::make_shared<TAppropriateWord>();
+    word->setAttribute("id", "w");
+    word->addChild(tableDictionary({{"かんじ", {"漢字"}}}));
+    auto learning = boost::make_shared<TLearningDictionary>();
+    learning->setAttribute("href", path);
+    word->addChild(learning);
+    holder->addChild(word);
+    for (const char* token : {"か", "ん", "じ"}) word->addToken(sj(token));
+  }
+  auto send = makeElement("sendimeword");
+  send->setAttribute("index", "0");
+  send->setAttribute("idref", "w");
+  send->setHolder(holder);
+  std::string savedWhileTyping;
+  desktop.onEffect([&](const DesktopEffect&) {
+    holder.reset();
+    std::ifstream file(path, std::ios::binary);
+    savedWhileTyping.assign(std::istreambuf_iterator<char>(file), {});
+  });
+  send->execute();
+  std::filesystem::remove_all(directory);
+  EXPECT_EQ(desktop.effects().size(), 1u);
+  EXPECT_NE(savedWhileTyping.find(sj("かんじ /漢字")), std::string::npos) << u8(savedWhileTyping);
 }
 
 }  // namespace
