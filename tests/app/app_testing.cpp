@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -270,6 +271,17 @@ bool keyboardGrabbedByOthers(Display* display) {
   if (result == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
   XSync(display, False);
   return result == AlreadyGrabbed;
+}
+
+bool waitForMenuGrab(Display* display) {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  std::this_thread::sleep_for(150ms);
+  while (!keyboardGrabbedByOthers(display)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
 }
 
 bool isKeyDown(Display* display, KeySym keysym) {

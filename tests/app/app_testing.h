@@ -79,8 +79,14 @@ std::vector<unsigned long> windowPixels(Display* display, Window window);
 void coreKey(Display* display, KeySym keysym);
 void coreClick(Display* display, int x, int y, unsigned button);
 // Whether another client holds the core keyboard grabbed now (an open menu does, once it takes
-// keys).
+// keys). It asks by trying a grab of its own, which a client grabbing at that very moment finds
+// taken: poll it slowly (waitForMenuGrab).
 bool keyboardGrabbedByOthers(Display* display);
+// Waits (up to 5 s) until an opened menu holds the keyboard. A menu grabs right after it maps,
+// so the first question comes only after a pause, and later ones 50 ms apart: asking in a
+// tight loop kept the keyboard grabbed often enough that the menu's own grab now and then found
+// it taken and the menu opened with no keys.
+bool waitForMenuGrab(Display* display);
 // The virtual keycodes of the core keyboard that are down now.
 bool isKeyDown(Display* display, KeySym keysym);
 // The program that is tested (build/bin/tsumikifude).

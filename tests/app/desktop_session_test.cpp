@@ -122,7 +122,7 @@ TEST_F(DesktopSessionTest, TheStatusWindowNeverTakesTheFocusFromTheApplication) 
       clickAt(display, frame, 8, 70, Button3);
       ASSERT_TRUE(waitUntil([&] { return popupWindows(display).size() > before.size(); }))
           << "no menu opened";
-      ASSERT_TRUE(waitUntil([&] { return keyboardGrabbedByOthers(display); }));
+      ASSERT_TRUE(waitForMenuGrab(display)) << "menu has no keys";
       coreKey(display, XK_Escape);
       ASSERT_TRUE(waitUntil([&] { return popupWindows(display).size() == before.size(); }))
           << "the menu did not close";

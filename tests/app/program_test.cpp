@@ -37,7 +37,7 @@ TEST_F(ProgramTest, RunsHiddenConvertsThroughTheSampleAndExitsFromItsMenu) {
   ASSERT_TRUE(waitUntil([&] { return popupWindows(display).size() > before.size(); }))
       << "no menu opened";
   // The menu maps before it takes keys.
-  ASSERT_TRUE(waitUntil([&] { return keyboardGrabbedByOthers(display); })) << "menu has no keys";
+  ASSERT_TRUE(waitForMenuGrab(display)) << "menu has no keys";
   coreKey(display, XK_x);
   ASSERT_EQ(run->waitForExit(), 0) << run->errorOutput();
   EXPECT_NE(learningText(learningFile()).find("かんじ /漢字"), std::string::npos)
@@ -106,14 +106,7 @@ class ReloadTest : public ProgramTest, public ::testing::WithParamInterface<bool
       }
       // "Reload &configuration", once the menu holds the keyboard: it maps before that, and a
       // key sent then goes to the receiver.
-      const bool grabbed = waitUntil([&] {
-        const int status = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync,
-                                         GrabModeAsync, CurrentTime);
-        if (status == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
-        XSync(display, False);
-        return status == AlreadyGrabbed;
-      });
-      if (!grabbed) ADD_FAILURE() << "the menu did not take the keyboard";
+      if (!waitForMenuGrab(display)) ADD_FAILURE() << "the menu did not take the keyboard";
       coreKey(display, XK_c);
     } else {
       run->signal(SIGUSR1);
