@@ -212,9 +212,10 @@ void TsumikiAddon::showPanel(fcitx::InputContext* ic) {
     inputPanel.setCandidateList(nullptr);
   } else {
     auto list = std::make_unique<fcitx::CommonCandidateList>();
+    const XkbVkMap& keymap = *keymapFor(ic);
     std::vector<std::string> labels;
     for (const PanelContent::Candidate& candidate : content.candidates) {
-      labels.push_back(keyLabel(*keymapFor(ic), candidate.vk) + ":");
+      labels.push_back(keyLabel(keymap, candidate.vk) + ":");
       list->append<LabelledWord>(candidate.text);
     }
     list->setLabels(labels);

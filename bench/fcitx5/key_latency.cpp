@@ -37,12 +37,14 @@ LatencyFigures measure(Fcitx5Testing::Fcitx5Desktop& desktop, Fcitx5Testing::Fie
   return figures;
 }
 
+void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(25)); }
+
 Round tapRound(const std::string& key) {
   return [key](Fcitx5Testing::TestKeyboard& keys) { return keys.tap(key); };
 }
 
 void print(const std::string& label, const LatencyFigures& figures) {
-  std::printf("%-46s median %6.2f ms  p99 %6.2f ms  (%zu rounds", label.c_str(), figures.median(),
+  std::printf("%-66s median %6.2f ms  p99 %6.2f ms  (%zu rounds", label.c_str(), figures.median(),
               figures.p99(), figures.ms.size());
   if (figures.lost) std::printf(", %d lost", figures.lost);
   std::printf(")\n");

@@ -19,12 +19,17 @@ struct LatencyFigures {
 };
 
 // Runs `rounds` rounds on `field`. A round sends its keys and returns the time of the key
-// whose effect is measured; the text must then change within a second. Earlier keys of the
-// round (a reading before the converting key) are given time to settle first. The field is
-// emptied now and then so its text stays short.
+// whose effect is measured; the text must then change within a second. A round with earlier
+// keys (a reading before the committing key) waits for their effect and settle()s before the
+// measured key. The field is emptied now and then so its text stays short.
 using Round = std::function<std::int64_t(Fcitx5Testing::TestKeyboard&)>;
 LatencyFigures measure(Fcitx5Testing::Fcitx5Desktop& desktop, Fcitx5Testing::Field& field,
                        int rounds, const Round& round);
+
+// Waits longer than a frame of the toolkit's clock, so that the field has drawn what the keys
+// before the measured one changed (a reading in the preedit), as it has between a person's
+// keys; a key sent at once would wait behind that drawing and their round trips.
+void settle();
 
 // One round of a pass-through letter: tap `key`.
 Round tapRound(const std::string& key);
