@@ -49,6 +49,16 @@ static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer data) {
   return FALSE;
 }
 
+/* The addon closes its end of the pipe when it is unloaded, and the kernel does when fcitx5
+ * dies: the window does not outlive the fcitx5 that opened it. */
+static gboolean on_addon_gone(GIOChannel* channel, GIOCondition condition, gpointer data) {
+  (void)channel;
+  (void)condition;
+  (void)data;
+  gtk_main_quit();
+  return FALSE;
+}
+
 static GtkWidget* labelled(GtkWidget* column, const char* label, const char* text) {
   GtkWidget* caption = gtk_label_new(label);
   gtk_widget_set_halign(caption, GTK_ALIGN_START);
@@ -79,6 +89,9 @@ int main(int argc, char** argv) {
   g_signal_connect(ok, "clicked", G_CALLBACK(on_ok), NULL);
   g_signal_connect(window, "map-event", G_CALLBACK(on_map), NULL);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  GIOChannel* output = g_io_channel_unix_new(1);
+  g_io_add_watch(output, G_IO_ERR | G_IO_HUP, on_addon_gone, NULL);
+  g_io_channel_unref(output);
   gtk_widget_show_all(window);
   gtk_widget_grab_default(ok);
   /* The word is what is usually changed: the cursor starts there, all of it selected. */

@@ -1,6 +1,7 @@
 #include "platform/fcitx5/regist_word_windows.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,9 +34,23 @@ void RegistWordWindows::closeAll() {
       take(window);
     }
     close(window.fd);
-    waitpid(window.pid, nullptr, WNOHANG);
+    end(window.pid);
   }
   windows.clear();
+}
+
+void RegistWordWindows::end(pid_t pid) {
+  // The window would quit when it sees the pipe closed; one that does not (stopped, stuck)
+  // is not left behind either.
+  kill(pid, SIGTERM);
+  for (int tries = 0; tries < 50; ++tries) {
+    const pid_t reaped = waitpid(pid, nullptr, WNOHANG);
+    if (reaped == pid || (reaped < 0 && errno != EINTR)) return;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
 }
 
 bool RegistWordWindows::open(const std::string& headword) {

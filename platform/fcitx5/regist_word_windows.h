@@ -20,8 +20,8 @@ class RegistWordWindows {
   RegistWordWindows(fcitx::EventLoop& loop, std::string program,
                     std::function<void(const std::string&, const std::string&)> store);
   ~RegistWordWindows();  // closeAll()
-  // Takes a pair already written by a window that is closing; windows still open stay open,
-  // and what they would give is not taken any more.
+  // Takes a pair already written by a window that is closing, then closes every window (on
+  // unload: none outlives the addon) and reaps it.
   void closeAll();
 
   // Opens another window showing `headword` (UTF-8) in both fields; false with a line on
@@ -39,6 +39,8 @@ class RegistWordWindows {
   void read(Window& window);
   // The window's output is complete: stores its pair, if it gave one.
   void take(Window& window);
+  // Ends a window's process (SIGTERM, SIGKILL after half a second) and reaps it.
+  static void end(pid_t pid);
   // Lets go of the windows that have ended (their process reaped, their pipe closed).
   void sweep();
 

@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "tests/fcitx5/addon_fixture.h"
@@ -121,6 +123,58 @@ TEST(AddonRegistWord, StoresThePairTheWindowGives) {
   const std::string learnt = fileText(dictionaries.learningFile());
   EXPECT_NE(learnt.find(sjis("かんじ /xyz\\1/")), std::string::npos) << learnt;
 }
+
+// The registration windows this desktop's fcitx5 opened (they have its XDG_CONFIG_HOME).
+std::vector<std::string> registWindows(const Fcitx5Desktop& desktop) {
+  std::vector<std::string> found;
+  const std::string mark = "XDG_CONFIG_HOME=" + desktop.configHome() + '\0';
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (fileText(entry.path() / "comm") != "tsumiki-regist-\n") continue;
+    if (fileText(entry.path() / "environ").find(mark) != std::string::npos) found.push_back(pid);
+  }
+  return found;
+}
+
+// True once `holds` does, within 5 s.
+bool within5s(const std::function<bool()>& holds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// By the signal that ends fcitx5: SIGTERM unloads the addon, SIGKILL leaves the window only
+// its pipe closed by the kernel.
+class AddonRegistWindows : public testing::TestWithParam<int> {};
+
+TEST_P(AddonRegistWindows, CloseWhenFcitx5Ends) {
+  DictionaryFolder dictionaries;
+  Fcitx5Desktop desktop(addonOptions(DesktopKind::X11, kanaConfiguration(dictionaries)));
+  auto field = desktop.openField("gtk3");
+  auto& keys = desktop.keyboard();
+  keys.tap("F2");
+  keys.type("knj");
+  ASSERT_TRUE(field->waitForPreedit("かんじ")) << field->preedit();
+  keys.tap("slash");
+  ASSERT_TRUE(within5s([&] { return !registWindows(desktop).empty(); })) << "no window opened";
+  field.reset();
+  // fcitx5 alone is ended, as at a session's end or by "fcitx5 -r" (the harness's stop
+  // would end its whole process group, the window with it).
+  ASSERT_EQ(kill(desktop.fcitx5Pid(), GetParam()), 0);
+  EXPECT_TRUE(within5s([&] { return registWindows(desktop).empty(); }))
+      << "a registration window outlived fcitx5";
+  desktop.stopFcitx5(SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, AddonRegistWindows, testing::Values(SIGTERM, SIGKILL),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGKILL ? "Kill" : "Term");
+                         });
 
 }  // namespace
 }  // namespace Tsumiki::Testing
