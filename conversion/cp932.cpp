@@ -101,10 +101,6 @@ std::optional<std::string> utf8ToCp932(const std::string& utf8) {
   return convert("CP932", "UTF-8", utf8);
 }
 
-std::optional<std::string> eucJpToUtf8(const std::string& euc) {
-  return convert("UTF-8", "EUC-JP-MS", euc);
-}
-
 std::optional<std::string> eucJpToCp932(const std::string& euc) {
   return convert("CP932", "EUC-JP-MS", euc);
 }

@@ -16,9 +16,8 @@ std::string cp932ToUtf8Escaped(const std::string& sjis);
 // form of it (wave dash, minus sign, ...): the full-width form, which looks alike. Any other
 // character comes back as it is.
 char32_t windowsShiftJisForm(char32_t c);
-// The same for EUC-JP input (dictionary files of other tools).
-std::optional<std::string> eucJpToUtf8(const std::string& euc);
-// EUC-JP straight to CP932; nothing when a character has no CP932 form.
+// EUC-JP (dictionary files of other tools) straight to CP932; nothing when the text is not
+// EUC-JP or a character has no CP932 form.
 std::optional<std::string> eucJpToCp932(const std::string& euc);
 
 }  // namespace Tsumiki
