@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "conversion/appropriate_word.h"
 #include "conversion/cp932.h"
@@ -31,7 +32,7 @@ PanelContent PanelView::refresh(THolder& holder, bool statusShown) {
   if (statusShown)
     content.status = cp932ToUtf8Escaped(table) + "  " + content.preedit + "  " + digits;
   if (headword.empty()) {
-    idleGuides[table] = guides;
+    idleGuides[table] = std::move(guides);
     return content;
   }
   const auto idle = idleGuides.find(table);
