@@ -14,17 +14,17 @@
 
 namespace Tsumiki::Fcitx5Testing {
 
-ChildProcess::ChildProcess(const SpawnSpec& spec) : program(spec.argv.at(0)) {
+ChildProcess::ChildProcess(const LaunchOptions& launch) : program(launch.argv.at(0)) {
   std::vector<char*> argv, envp;
-  for (const auto& arg : spec.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  for (const auto& arg : launch.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  for (const auto& var : spec.environment) envp.push_back(const_cast<char*>(var.c_str()));
+  for (const auto& var : launch.environment) envp.push_back(const_cast<char*>(var.c_str()));
   envp.push_back(nullptr);
   int in[2] = {-1, -1}, out[2] = {-1, -1};
-  if ((spec.pipeStdin && pipe2(in, O_CLOEXEC) != 0) ||
-      (spec.pipeStdout && pipe2(out, O_CLOEXEC) != 0))
+  if ((launch.pipeStdin && pipe2(in, O_CLOEXEC) != 0) ||
+      (launch.pipeStdout && pipe2(out, O_CLOEXEC) != 0))
     throw std::runtime_error("cannot make a pipe for " + program);
-  int log = open(spec.log.empty() ? "/dev/null" : spec.log.c_str(),
+  int log = open(launch.log.empty() ? "/dev/null" : launch.log.c_str(),
                  O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
   pid_t parent = getpid();
@@ -34,21 +34,21 @@ ChildProcess::ChildProcess(const SpawnSpec& spec) : program(spec.argv.at(0)) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     setpgid(0, 0);
-    dup2(spec.pipeStdin ? in[0] : null, 0);
-    if (spec.pipeStdout)
+    dup2(launch.pipeStdin ? in[0] : null, 0);
+    if (launch.pipeStdout)
       dup2(out[1], 1);
-    else if (!spec.inheritOutput)
+    else if (!launch.inheritOutput)
       dup2(log, 1);
-    if (!spec.inheritOutput) dup2(log, 2);
+    if (!launch.inheritOutput) dup2(log, 2);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (log >= 0) close(log);
   if (null >= 0) close(null);
-  if (spec.pipeStdin) close(in[0]);
-  if (spec.pipeStdout) close(out[1]);
-  toChild = spec.pipeStdin ? in[1] : -1;
-  fromChild = spec.pipeStdout ? out[0] : -1;
+  if (launch.pipeStdin) close(in[0]);
+  if (launch.pipeStdout) close(out[1]);
+  toChild = launch.pipeStdin ? in[1] : -1;
+  fromChild = launch.pipeStdout ? out[0] : -1;
   if (child < 0) {
     if (toChild >= 0) close(toChild);
     if (fromChild >= 0) close(fromChild);

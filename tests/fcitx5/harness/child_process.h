@@ -15,7 +15,7 @@ namespace Tsumiki::Fcitx5Testing {
 
 using namespace std::chrono_literals;
 
-struct SpawnSpec {
+struct LaunchOptions {
   std::vector<std::string> argv;
   std::vector<std::string> environment;  // NAME=VALUE, the whole environment
   std::string log;                       // standard error, and standard output unless piped
@@ -27,7 +27,7 @@ struct SpawnSpec {
 class ChildProcess {
  public:
   // Throws std::runtime_error when the program cannot be started.
-  explicit ChildProcess(const SpawnSpec& spec);
+  explicit ChildProcess(const LaunchOptions& launch);
   ~ChildProcess() { stop(); }
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -201,13 +201,13 @@ void Fcitx5Desktop::startBus() {
           "/run</listen>\n  <auth>EXTERNAL</auth>\n"
           "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
           "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n");
-  SpawnSpec spec{
+  LaunchOptions launch{
       {"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address=1"},
       environment,
       rootDir + "/dbus.log",
       false,
       true};
-  busDaemon = std::make_unique<ChildProcess>(spec);
+  busDaemon = std::make_unique<ChildProcess>(launch);
   std::string buffer;
   auto address = readLine(busDaemon->stdoutFd(), buffer, options.timeout);
   if (!address || address->empty())
@@ -225,12 +225,12 @@ void Fcitx5Desktop::startXvfb() {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
   int writeEnd = fcntl(fds[1], F_DUPFD, 10);  // inherited: Xvfb writes its number here
   close(fds[1]);
-  SpawnSpec spec{{"Xvfb", "-displayfd", std::to_string(writeEnd), "-noreset", "-nolisten", "tcp",
-                  "-screen", "0", "1024x768x24"},
-                 environment,
-                 rootDir + "/Xvfb.log"};
+  LaunchOptions launch{{"Xvfb", "-displayfd", std::to_string(writeEnd), "-noreset", "-nolisten",
+                        "tcp", "-screen", "0", "1024x768x24"},
+                       environment,
+                       rootDir + "/Xvfb.log"};
   try {
-    server = std::make_unique<ChildProcess>(spec);
+    server = std::make_unique<ChildProcess>(launch);
   } catch (...) {
     close(writeEnd);
     close(fds[0]);
@@ -280,12 +280,13 @@ void Fcitx5Desktop::startSway() {
   for (const char* arg : {"sway", "-c"}) argv.push_back(arg);
   argv.push_back(config);
   const char* path = std::getenv("PATH");
-  SpawnSpec spec{argv,
-                 {"PATH=/usr/bin:/bin:" + std::string(path ? path : ""), "HOME=" + runtime,
-                  "XDG_RUNTIME_DIR=" + runtime, "LANG=C.UTF-8", "WLR_BACKENDS=headless",
-                  "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman", "WLR_HEADLESS_OUTPUTS=1"},
-                 rootDir + "/sway.log"};
-  server = std::make_unique<ChildProcess>(spec);
+  LaunchOptions launch{
+      argv,
+      {"PATH=/usr/bin:/bin:" + std::string(path ? path : ""), "HOME=" + runtime,
+       "XDG_RUNTIME_DIR=" + runtime, "LANG=C.UTF-8", "WLR_BACKENDS=headless",
+       "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman", "WLR_HEADLESS_OUTPUTS=1"},
+      rootDir + "/sway.log"};
+  server = std::make_unique<ChildProcess>(launch);
   bool up = waitFor(
       [&] {
         if (!server->running()) return true;
@@ -308,12 +309,13 @@ void Fcitx5Desktop::startSway() {
 
 void Fcitx5Desktop::startKeyboard() {
   bool x11 = options.kind == DesktopKind::X11;
-  SpawnSpec spec{{x11 ? TSUMIKI_X11_KEYBOARD : TSUMIKI_WAYLAND_KEYBOARD},
-                 environment,
-                 rootDir + "/keyboard.log",
-                 true,
-                 true};
-  keys = std::make_unique<TestKeyboard>(spec, [this](const std::string& why) { unavailable(why); });
+  LaunchOptions launch{{x11 ? TSUMIKI_X11_KEYBOARD : TSUMIKI_WAYLAND_KEYBOARD},
+                       environment,
+                       rootDir + "/keyboard.log",
+                       true,
+                       true};
+  keys =
+      std::make_unique<TestKeyboard>(launch, [this](const std::string& why) { unavailable(why); });
   if (!keys->waitReady(options.timeout))
     throw std::runtime_error("the test keyboard did not start (" +
                              logTail(rootDir + "/keyboard.log") + ")");
@@ -370,7 +372,7 @@ void Fcitx5Desktop::startFcitx5() {
   for (const auto& var : options.fcitx5Environment) setVariable(env, var);
   std::string log = rootDir + "/fcitx5.log";
   if (fcitx5Starts++) std::ofstream(log, std::ios::app) << "--- fcitx5 started again\n";
-  fcitx5 = std::make_unique<ChildProcess>(SpawnSpec{fcitx5Argv(), env, log});
+  fcitx5 = std::make_unique<ChildProcess>(LaunchOptions{fcitx5Argv(), env, log});
   bool onBus = waitFor([&] { return !fcitx5->running() || link->nameHasOwner("org.fcitx.Fcitx5"); },
                        options.timeout);
   if (!onBus || !fcitx5->running())
@@ -434,7 +436,7 @@ std::unique_ptr<Field> Fcitx5Desktop::openField(const std::string& kind) {
   std::string log = rootDir + "/field-" + std::to_string(++opened) + "-" + kind + ".log";
   auto field = std::make_unique<Field>(
       kind,
-      SpawnSpec{
+      LaunchOptions{
           {std::string(TSUMIKI_HARNESS_DIR) + "/field.sh", kind}, environment, log, true, true});
   auto window = field->waitShown(options.timeout);
   if (!window) {

@@ -20,8 +20,11 @@ std::string unescape(const std::string& value) {
 
 }  // namespace
 
-Field::Field(const std::string& kind, const SpawnSpec& spec)
-    : fieldKind(kind), process(spec), log(spec.log, std::ios::app), reader([this] { read(); }) {}
+Field::Field(const std::string& kind, const LaunchOptions& launch)
+    : fieldKind(kind),
+      process(launch),
+      log(launch.log, std::ios::app),
+      reader([this] { read(); }) {}
 
 Field::~Field() {
   process.stop();

@@ -26,7 +26,7 @@ struct FieldEvent {
 
 class Field {
  public:
-  Field(const std::string& kind, const SpawnSpec& spec);
+  Field(const std::string& kind, const LaunchOptions& launch);
   ~Field();
   Field(const Field&) = delete;
   Field& operator=(const Field&) = delete;

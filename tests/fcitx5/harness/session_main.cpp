@@ -119,9 +119,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> command(argv + i + 1, argv + argc);
   int status = 1;
   try {
-    SpawnSpec spec{command, env, ""};
-    spec.inheritOutput = true;
-    ChildProcess child(spec);
+    LaunchOptions launch{command, env, ""};
+    launch.inheritOutput = true;
+    ChildProcess child(launch);
     child.waitForExit(std::chrono::hours(24 * 365));
     status = child.status() && WIFEXITED(*child.status()) ? WEXITSTATUS(*child.status()) : 1;
   } catch (const std::exception& e) {

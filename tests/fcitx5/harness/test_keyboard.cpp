@@ -6,8 +6,9 @@
 
 namespace Tsumiki::Fcitx5Testing {
 
-TestKeyboard::TestKeyboard(const SpawnSpec& spec, std::function<void(const std::string&)> lost)
-    : process(spec), lost(std::move(lost)) {}
+TestKeyboard::TestKeyboard(const LaunchOptions& launch,
+                           std::function<void(const std::string&)> lost)
+    : process(launch), lost(std::move(lost)) {}
 
 TestKeyboard::~TestKeyboard() {
   // End of input releases every key still down.

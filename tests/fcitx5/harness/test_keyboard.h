@@ -16,7 +16,7 @@ namespace Tsumiki::Fcitx5Testing {
 class TestKeyboard {
  public:
   // `lost` is called (and must not return) when the keyboard stops answering.
-  TestKeyboard(const SpawnSpec& spec, std::function<void(const std::string&)> lost);
+  TestKeyboard(const LaunchOptions& launch, std::function<void(const std::string&)> lost);
   ~TestKeyboard();
   TestKeyboard(const TestKeyboard&) = delete;
   TestKeyboard& operator=(const TestKeyboard&) = delete;
