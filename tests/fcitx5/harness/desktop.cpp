@@ -1,5 +1,8 @@
 #include "tests/fcitx5/harness/desktop.h"
 
+// Before Xlib, whose macros (None, Bool) break it.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <glob.h>
@@ -18,6 +21,7 @@
 #include <sstream>
 
 #include "inputpilot/dbus_link.h"
+#include "tests/fcitx5/harness/xim_hang.h"
 
 extern char** environ;
 
@@ -136,7 +140,16 @@ Fcitx5Desktop::Fcitx5Desktop(DesktopOptions desktopOptions) : options(std::move(
   }
 }
 
-Fcitx5Desktop::~Fcitx5Desktop() { stop(); }
+Fcitx5Desktop::~Fcitx5Desktop() {
+  // A test that failed on an XIM field while fcitx5 hangs in its XIM server has shown nothing
+  // about the product: the test desktop stopped working (see xim_hang.h).
+  if (usedXim && ::testing::Test::HasFailure() && fcitx5 && fcitx5->running()) {
+    const std::string stack = mainThreadStack(fcitx5->pid());
+    if (waitsInXimServer(stack))
+      unavailable("fcitx5's XIM server hangs waiting on the X server:\n" + stack);
+  }
+  stop();
+}
 
 void Fcitx5Desktop::unavailable(const std::string& why) {
   std::string where = rootDir;
@@ -432,6 +445,7 @@ TestKeyboard& Fcitx5Desktop::keyboard() {
 
 std::unique_ptr<Field> Fcitx5Desktop::openField(const std::string& kind) {
   if (rootDir.empty()) unavailable("the test desktop has been torn down");
+  if (kind.find("xim") != std::string::npos) usedXim = true;
   static int opened = 0;
   std::string log = rootDir + "/field-" + std::to_string(++opened) + "-" + kind + ".log";
   auto field = std::make_unique<Field>(

@@ -126,6 +126,7 @@ class Fcitx5Desktop {
   std::unique_ptr<InputPilot::DBusLink> link;
   void* xdisplay = nullptr;  // the harness's own X connection, to move the focus
   int fcitx5Starts = 0;
+  bool usedXim = false;  // an XIM field was opened
 };
 
 }  // namespace Tsumiki::Fcitx5Testing
