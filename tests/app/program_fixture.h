@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/app/app_testing.h"
+#include "tests/support/desktop_unavailable.h"
 #include "tests/support/x11_testing.h"
 
 namespace AppTesting {
@@ -28,9 +29,6 @@ using Tsumiki::Testing::ReceiverClient;
 using Tsumiki::Testing::waitUntil;
 using Tsumiki::Testing::WindowManager;
 using Tsumiki::Testing::XvfbServer;
-
-// The exit status that tells the test runner to try again: not a verdict on the program.
-constexpr int kDesktopDidNotComeUp = 75;
 
 inline const std::string kFrameTitle = "つみきふで";
 
@@ -60,7 +58,7 @@ class ProgramTest : public ::testing::Test {
       std::fprintf(stderr, "the test desktop did not come up: %s\n", error.what());
       closeClients();
       xvfb.reset();
-      std::_Exit(kDesktopDidNotComeUp);
+      std::_Exit(Tsumiki::Testing::kDesktopUnavailable);
     }
     writeFile(home.file("dictionary.sjis"), smallDictionary());
     writeFile(home.file(".tsumikifude"),

@@ -20,6 +20,7 @@
 #include "app/tsumiki_frame.h"
 #include "app/tsumiki_regist_word_frame.h"
 #include "conversion/label_translation.h"
+#include "tests/support/desktop_unavailable.h"
 #include "tests/support/x11_testing.h"
 
 namespace {
@@ -202,7 +203,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the test desktop did not come up: %s\n", error.what());
     manager.reset();
     xvfb.reset();
-    return 75;
+    return Tsumiki::Testing::kDesktopUnavailable;
   }
   xvfb->exportDisplay();
   setenv("GDK_BACKEND", "x11", 1);
@@ -210,7 +211,7 @@ int main(int argc, char** argv) {
   wxApp::SetInstance(new wxApp);
   if (!wxEntryStart(argc, argv)) {
     std::fprintf(stderr, "cannot start the window toolkit on %s\n", xvfb->displayName().c_str());
-    return 75;
+    return Tsumiki::Testing::kDesktopUnavailable;
   }
   int result = 0;
   {
