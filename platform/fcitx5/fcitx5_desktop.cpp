@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "conversion/cp932.h"
 #include "platform/fcitx5/xkb_vk_map.h"
 #include "platform/keys/vk_keysym.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "conversion/appropriate_word.h"
-#include "conversion/cp932.h"
 #include "items/holder.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "config/configuration_loader.h"
-#include "conversion/cp932.h"
 #include "items/holder.h"
 #include "platform/recording_desktop.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 namespace {
