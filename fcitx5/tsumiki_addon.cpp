@@ -12,8 +12,8 @@
 #include <filesystem>
 
 #include "app/configuration_search.h"
+#include "fcitx5/key_names.h"
 #include "items/item.h"
-#include "platform/fcitx5/key_names.h"
 #include "text/cp932.h"
 #include "text/program_directory.h"
 

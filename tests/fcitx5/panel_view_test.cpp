@@ -1,5 +1,5 @@
 // The input panel's content after each key: preedit, labelled candidates, the status line.
-#include "platform/fcitx5/panel_view.h"
+#include "fcitx5/panel_view.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
-#include "platform/fcitx5/fcitx5_desktop.h"
+#include "fcitx5/fcitx5_desktop.h"
 
 #include <cstring>
 
-#include "platform/fcitx5/xkb_vk_map.h"
+#include "fcitx5/xkb_vk_map.h"
 #include "platform/keys/vk_keysym.h"
 #include "text/cp932.h"
 

@@ -1,4 +1,4 @@
-#include "platform/fcitx5/panel_view.h"
+#include "fcitx5/panel_view.h"
 
 #include <algorithm>
 #include <climits>
