@@ -9,11 +9,12 @@
 #include <unordered_map>
 
 #include "conversion/dictionary_file.h"
-#include "conversion/load_notes.h"
-#include "conversion/program_directory.h"
-#include "conversion/shift_jis_check.h"
 #include "conversion/skk_annotations.h"
 #include "items/text_rules.h"
+#include "text/load_notes.h"
+#include "text/program_directory.h"
+#include "text/shift_jis_check.h"
+#include "text/sjis_char.h"
 
 namespace Tsumiki {
 namespace {
@@ -61,7 +62,7 @@ inline bool nextCandidate(std::string_view run, size_t& position, std::string_vi
   for (size_t start = position; position < run.size();) {
     const unsigned char byte = static_cast<unsigned char>(run[position]);
     if (byte != '/') {
-      position += byte >= 0x80 ? 2 : 1;
+      position += sjisCharLength(byte);
       continue;
     }
     const size_t end = position++;
@@ -112,7 +113,7 @@ bool readPlainLine(std::string_view input, size_t start, PlainLine& line) {
   while (true) {  // the reading
     if (i >= lf) return false;
     const unsigned char c = bytes[i];
-    if (c >= 0x80) {
+    if (isSjisLeadByte(c)) {
       i += 2;
     } else if (c == ' ') {
       break;
@@ -136,7 +137,7 @@ bool readPlainLine(std::string_view input, size_t start, PlainLine& line) {
     odd |= (c == ' ') | (slash & (i == candidateStart));
     count += slash;
     candidateStart = slash ? i + 1 : candidateStart;
-    i += 1 + (c >> 7);
+    i += sjisCharLength(c);
   }
   if (odd || i != lf || candidateStart != lf || count == 0) return false;
   line.runEnd = lf;
@@ -481,7 +482,7 @@ void TSkkDictionary::readLines(size_t base) {
       size_t end = at;
       while (end < n) {
         unsigned char c = static_cast<unsigned char>(input[end]);
-        if (c >= 0x80) {
+        if (isSjisLeadByte(c)) {
           if (end + 1 >= n || input[end + 1] == '\r') break;
           end += 2;
         } else if (isDelimiter(c)) {
@@ -496,7 +497,7 @@ void TSkkDictionary::readLines(size_t base) {
         continue;
       }
     }
-    if (byte >= 0x80) {
+    if (isSjisLeadByte(byte)) {
       // A lead byte takes the next byte along, whatever it is.
       target.take(input, at, 1);
       const size_t second = i;

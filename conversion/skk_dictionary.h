@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "conversion/base_dictionary.h"
-#include "conversion/dictionary_encoding.h"
+#include "text/dictionary_encoding.h"
 
 namespace Tsumiki {
 
