@@ -6,8 +6,8 @@
 #include <set>
 
 #include "config/element_rules.h"
-#include "conversion/cp932.h"
 #include "items/text_rules.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 namespace {

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <vector>
 
-#include "conversion/cp932.h"
-#include "conversion/dictionary_encoding.h"
 #include "items/holder.h"
 #include "items/text_rules.h"
+#include "text/cp932.h"
+#include "text/dictionary_encoding.h"
 
 namespace Tsumiki {
 namespace {
