@@ -11,7 +11,7 @@
 #include "app/configuration_search.h"
 #include "app/toolkit_log.h"
 #include "app/tsumiki_app.h"
-#include "conversion/program_directory.h"
+#include "text/program_directory.h"
 
 wxIMPLEMENT_APP_NO_MAIN(TsumikiApp);
 

@@ -12,10 +12,10 @@
 #include <filesystem>
 
 #include "app/configuration_search.h"
-#include "conversion/cp932.h"
-#include "conversion/program_directory.h"
+#include "fcitx5/key_names.h"
 #include "items/item.h"
-#include "platform/fcitx5/key_names.h"
+#include "text/cp932.h"
+#include "text/program_directory.h"
 
 namespace Tsumiki {
 namespace {

@@ -10,7 +10,7 @@
 #include "config/configuration_check.h"
 #include "config/configuration_loader.h"
 #include "conversion/learning_dictionary.h"
-#include "conversion/program_directory.h"
+#include "text/program_directory.h"
 #include "tools/replay/event_lines.h"
 #include "tools/replay/replay.h"
 

@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "conversion/appropriate_word.h"
-#include "conversion/cp932.h"
 #include "items/status_display.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 namespace {
