@@ -10,8 +10,8 @@
 #include "app/command_line.h"
 #include "app/toolkit_log.h"
 #include "app/tsumiki_app.h"
-#include "conversion/program_directory.h"
 #include "host/configuration_search.h"
+#include "text/program_directory.h"
 
 wxIMPLEMENT_APP_NO_MAIN(TsumikiApp);
 

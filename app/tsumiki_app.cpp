@@ -17,9 +17,9 @@
 #include "app/toolkit_log.h"
 #include "app/tsumiki_frame.h"
 #include "conversion/label_translation.h"
-#include "conversion/program_directory.h"
 #include "host/configuration_search.h"
 #include "platform/x11/x11_desktop.h"
+#include "text/program_directory.h"
 
 namespace {
 

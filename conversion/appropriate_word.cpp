@@ -9,7 +9,7 @@
 #include "conversion/base_dictionary.h"
 #include "conversion/kana_change.h"
 #include "conversion/learning_dictionary.h"
-#include "conversion/sjis_char_separator.h"
+#include "text/sjis_char_separator.h"
 
 namespace Tsumiki {
 

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "conversion/cp932.h"
-#include "conversion/program_directory.h"
+#include "fcitx5/key_names.h"
 #include "host/configuration_search.h"
 #include "items/item.h"
-#include "platform/fcitx5/key_names.h"
+#include "text/cp932.h"
+#include "text/program_directory.h"
 
 namespace Tsumiki {
 namespace {

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/fcitx5/fcitx5_desktop.h"
-#include "platform/fcitx5/foreground_input_method.h"
-#include "platform/fcitx5/key_engine.h"
-#include "platform/fcitx5/lock_keeper.h"
-#include "platform/fcitx5/panel_view.h"
-#include "platform/fcitx5/regist_word_windows.h"
-#include "platform/fcitx5/xkb_vk_map.h"
+#include "fcitx5/fcitx5_desktop.h"
+#include "fcitx5/foreground_input_method.h"
+#include "fcitx5/key_engine.h"
+#include "fcitx5/lock_keeper.h"
+#include "fcitx5/panel_view.h"
+#include "fcitx5/regist_word_windows.h"
+#include "fcitx5/xkb_vk_map.h"
 
 namespace Tsumiki {
 

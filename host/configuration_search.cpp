@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "conversion/program_directory.h"
+#include "text/program_directory.h"
 
 namespace Tsumiki {
 

@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "config/configuration_loader.h"
+#include "fcitx5/panel_view.h"
 #include "items/holder.h"
-#include "platform/fcitx5/panel_view.h"
 #include "platform/recording_desktop.h"
 #include "tests/fcitx5/addon_fixture.h"
 

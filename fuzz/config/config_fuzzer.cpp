@@ -9,10 +9,10 @@
 
 #include "config/configuration_loader.h"
 #include "conversion/appropriate_word.h"
-#include "conversion/program_directory.h"
 #include "items/holder.h"
 #include "items/status_display.h"
 #include "platform/recording_desktop.h"
+#include "text/program_directory.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The input panel's content after each key: preedit, labelled candidates, the status line.
-#include "platform/fcitx5/panel_view.h"
+#include "fcitx5/panel_view.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "config/configuration_loader.h"
-#include "conversion/cp932.h"
 #include "items/holder.h"
 #include "platform/recording_desktop.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 namespace {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <optional>
 
-#include "conversion/program_directory.h"
+#include "text/program_directory.h"
 #include "tests/support/scratch_directory.h"
 
 namespace Tsumiki {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "conversion/cp932.h"
+#include "text/cp932.h"
 #include "items/item.h"
 #include "platform/recording_desktop.h"
 #include "tests/support/scratch_directory.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "conversion/learning_dictionary.h"
-#include "conversion/program_directory.h"
+#include "text/program_directory.h"
 #include "tools/replay/event_lines.h"
 #include "tools/replay/replay.h"
 

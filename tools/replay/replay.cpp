@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ostream>
 
-#include "conversion/cp932.h"
 #include "items/item.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 namespace {

@@ -1,13 +1,13 @@
-#include "conversion/cp932.h"
+#include "text/cp932.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 
-#include "conversion/iconv_converter.h"
-#include "conversion/packed_cp932.h"
-#include "conversion/utf8_character.h"
+#include "text/iconv_converter.h"
+#include "text/packed_cp932.h"
+#include "text/utf8_character.h"
 
 namespace Tsumiki {
 namespace {

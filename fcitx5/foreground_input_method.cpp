@@ -1,14 +1,14 @@
-#include "platform/fcitx5/foreground_input_method.h"
+#include "fcitx5/foreground_input_method.h"
 
 #include <fcitx/action.h>
 #include <fcitx/event.h>
 #include <fcitx/inputmethodmanager.h>
 #include <fcitx/userinterfacemanager.h>
 
+#include "fcitx5/key_names.h"
+#include "fcitx5/xkb_vk_map.h"
 #include "inputpilot/fcitx5_backend.h"
 #include "inputpilot/kana_romaji.h"
-#include "platform/fcitx5/key_names.h"
-#include "platform/fcitx5/xkb_vk_map.h"
 
 namespace Tsumiki {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/fcitx5/fcitx5_desktop.h"
+#include "fcitx5/fcitx5_desktop.h"
 
 #include <cstring>
 
-#include "conversion/cp932.h"
-#include "platform/fcitx5/xkb_vk_map.h"
+#include "fcitx5/xkb_vk_map.h"
 #include "platform/keys/vk_keysym.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/fcitx5/key_names.h"
+#include "fcitx5/key_names.h"
 
 #include <xkbcommon/xkbcommon.h>
 
-#include "platform/fcitx5/xkb_vk_map.h"
+#include "fcitx5/xkb_vk_map.h"
 #include "platform/keys/vk_keysym.h"
 
 namespace Tsumiki {

@@ -1,8 +1,8 @@
-#include "conversion/shift_jis_check.h"
+#include "text/shift_jis_check.h"
 
 #include <cstdint>
 
-#include "conversion/utf8_character.h"
+#include "text/utf8_character.h"
 
 namespace Tsumiki {
 namespace {

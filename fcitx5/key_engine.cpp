@@ -1,4 +1,4 @@
-#include "platform/fcitx5/key_engine.h"
+#include "fcitx5/key_engine.h"
 
 #include <cerrno>
 #include <cstring>

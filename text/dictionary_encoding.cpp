@@ -1,4 +1,4 @@
-#include "conversion/dictionary_encoding.h"
+#include "text/dictionary_encoding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "conversion/cp932.h"
-#include "conversion/iconv_converter.h"
-#include "conversion/packed_cp932.h"
-#include "conversion/utf8_character.h"
-#include "items/text_rules.h"
+#include "text/ascii_case.h"
+#include "text/cp932.h"
+#include "text/iconv_converter.h"
+#include "text/packed_cp932.h"
+#include "text/utf8_character.h"
 
 namespace Tsumiki {
 namespace {

@@ -1,6 +1,8 @@
-#include "conversion/sjis_char_separator.h"
+#include "text/sjis_char_separator.h"
 
 #include <utility>
+
+#include "text/sjis_char.h"
 
 namespace Tsumiki {
 
@@ -8,7 +10,7 @@ TSjisCharSeparator::TSjisCharSeparator(std::string text) : text(std::move(text))
 
 bool TSjisCharSeparator::next(std::string& character) {
   if (position >= text.size()) return false;
-  size_t length = static_cast<unsigned char>(text[position]) >= 0x80 ? 2 : 1;
+  const size_t length = sjisCharLength(text[position]);
   if (position + length > text.size()) {
     position = text.size();
     return false;

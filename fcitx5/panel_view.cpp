@@ -1,12 +1,12 @@
-#include "platform/fcitx5/panel_view.h"
+#include "fcitx5/panel_view.h"
 
 #include <algorithm>
 #include <climits>
 #include <utility>
 
 #include "conversion/appropriate_word.h"
-#include "conversion/cp932.h"
 #include "items/holder.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 

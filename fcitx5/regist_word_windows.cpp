@@ -1,4 +1,4 @@
-#include "platform/fcitx5/regist_word_windows.h"
+#include "fcitx5/regist_word_windows.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "conversion/program_directory.h"
+#include "text/program_directory.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "conversion/cp932.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/fcitx5/lock_keeper.h"
+#include "fcitx5/lock_keeper.h"
 
 #include <fcitx-utils/keysym.h>
 #include <fcitx/inputcontext.h>

@@ -1,4 +1,4 @@
-#include "conversion/iconv_converter.h"
+#include "text/iconv_converter.h"
 
 #include <cerrno>
 

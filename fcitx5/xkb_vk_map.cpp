@@ -1,4 +1,4 @@
-#include "platform/fcitx5/xkb_vk_map.h"
+#include "fcitx5/xkb_vk_map.h"
 
 #include <xkbcommon/xkbcommon.h>
 

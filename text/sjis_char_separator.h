@@ -6,9 +6,8 @@
 
 namespace Tsumiki {
 
-// Yields the characters of a Shift_JIS byte string one after the other: a byte of 0x80 or
-// above (half-width katakana included) joins the byte after it; a lone lead byte at the end
-// is dropped. Keeps its own copy of the text.
+// Yields the characters of a Shift_JIS byte string one after the other, split by
+// sjisCharLength; a lone lead byte at the end is dropped. Keeps its own copy of the text.
 class TSjisCharSeparator {
  public:
   explicit TSjisCharSeparator(std::string text);

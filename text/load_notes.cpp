@@ -1,4 +1,4 @@
-#include "conversion/load_notes.h"
+#include "text/load_notes.h"
 
 namespace Tsumiki {
 namespace {
