@@ -48,6 +48,8 @@ void THolder::addChild(boost::shared_ptr<TItem> child) {
   }
 }
 
+bool THolder::saveLearning() { return wordHolder->saveLearning(); }
+
 boost::shared_ptr<TTable> THolder::findTable(const std::string& id) const {
   auto found = tables.find(id);
   return found == tables.end() ? boost::shared_ptr<TTable>() : found->second;
