@@ -232,7 +232,7 @@ void TsumikiFrame::refreshDisplay(int code, int kind) {
   wxMutexLocker lock(keyEventLock());
   if (!holder) return;
   keyTableLabel->SetLabelText(sjisToWx(holder->getCurrentTableId()));
-  boost::shared_ptr<Tsumiki::TAppropriateWord> word = holder->getAppropriateWord("").lock();
+  boost::shared_ptr<Tsumiki::TAppropriateWord> word = Tsumiki::findAppropriateWord(*holder, "");
   headwordLabel->SetLabelText(word ? sjisToWx(word->headword()) : wxString());
   wxString values;
   for (unsigned i = 0; i < holder->statusCount(); ++i) values += holder->getStatus(i) ? '1' : '0';
@@ -246,7 +246,7 @@ void TsumikiFrame::refreshDisplay(int code, int kind) {
 void TsumikiFrame::storeLearningPair(std::string reading, std::string word) {
   wxMutexLocker lock(keyEventLock());
   if (!holder) return;
-  if (boost::shared_ptr<Tsumiki::TAppropriateWord> item = holder->getAppropriateWord("").lock())
+  if (boost::shared_ptr<Tsumiki::TAppropriateWord> item = Tsumiki::findAppropriateWord(*holder, ""))
     item->storeLearning(reading, word);
 }
 
@@ -257,7 +257,8 @@ void TsumikiFrame::openRegistWordFrame() {
   {
     wxMutexLocker lock(keyEventLock());
     if (holder) {
-      if (boost::shared_ptr<Tsumiki::TAppropriateWord> item = holder->getAppropriateWord("").lock())
+      if (boost::shared_ptr<Tsumiki::TAppropriateWord> item =
+              Tsumiki::findAppropriateWord(*holder, ""))
         headword = item->headword();
     }
   }

@@ -1,5 +1,7 @@
 #include "config/element_registry.h"
 
+#include <boost/make_shared.hpp>
+
 // One include per item family; add yours here when you enable its entries below.
 #include "conversion/appropriate_word.h"
 #include "conversion/composition_actions.h"
@@ -25,6 +27,9 @@ template <class Item>
 TItem* make() {
   return new Item;
 }
+
+// The tree's candidate-word items are kept by the conversion layer's holder of them.
+TItem* makeHolder() { return new THolder(boost::make_shared<TAppropriateWordHolder>()); }
 
 // Registration order matters only in that the first registration of a name wins. One entry per
 // line, so that each item family edits only its own lines.
@@ -54,7 +59,7 @@ const TElementEntry kEntries[] = {
     {"showframe", make<TShowFrame>},
     {"hideframe", make<THideFrame>},
     {"showregistframe", make<TShowRegistFrame>},
-    {"configuration", make<THolder>},
+    {"configuration", makeHolder},
 };
 
 }  // namespace

@@ -43,13 +43,13 @@ void KeyEngine::unload() {
 
 void KeyEngine::storeLearningPair(const std::string& reading, const std::string& word) {
   if (!holder) return;
-  if (boost::shared_ptr<TAppropriateWord> item = holder->getAppropriateWord("").lock())
+  if (boost::shared_ptr<TAppropriateWord> item = findAppropriateWord(*holder, ""))
     item->storeLearning(reading, word);
 }
 
 std::string KeyEngine::headword() const {
   if (!holder) return "";
-  boost::shared_ptr<TAppropriateWord> item = holder->getAppropriateWord("").lock();
+  boost::shared_ptr<TAppropriateWord> item = findAppropriateWord(*holder, "");
   return item ? item->headword() : "";
 }
 

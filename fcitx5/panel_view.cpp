@@ -13,7 +13,7 @@ namespace Tsumiki {
 PanelContent PanelView::refresh(THolder& holder, bool statusShown) {
   PanelContent content;
   const std::string table = holder.getCurrentTableId();
-  const boost::shared_ptr<TAppropriateWord> word = holder.getAppropriateWord("").lock();
+  const boost::shared_ptr<TAppropriateWord> word = findAppropriateWord(holder, "");
   const std::string headword = word ? word->headword() : std::string();
   const std::string digits = statusDigits(holder);
   // A key's sendimeword selects its index while it answers its guide word: starting each key

@@ -76,7 +76,7 @@ std::string benchConfiguration() {
 
 void refresh(THolder& holder) {
   benchmark::DoNotOptimize(holder.getCurrentTableId());
-  if (auto word = holder.getAppropriateWord("").lock()) {
+  if (auto word = findAppropriateWord(holder, "")) {
     benchmark::DoNotOptimize(word->headword());
   }
   benchmark::DoNotOptimize(statusDigits(holder));

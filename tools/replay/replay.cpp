@@ -82,7 +82,7 @@ void TReplay::keyEvent(int code, int kind) {
 void TReplay::refresh(int code, int kind) {
   const std::string table = holder->getCurrentTableId();
   std::string headword;
-  if (auto word = holder->getAppropriateWord("").lock()) headword = word->headword();
+  if (auto word = findAppropriateWord(*holder, "")) headword = word->headword();
   const std::string status = statusDigits(*holder);
   out << "= code=" << keyCodeText(code) << " kind=" << kindText(kind)
       << " table=" << printable(table) << " headword=" << printable(headword)
