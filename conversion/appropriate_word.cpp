@@ -14,11 +14,19 @@
 
 namespace Tsumiki {
 
-// Saving here, before the members go, is what writes the learning dictionaries at exit.
+// Saving here, before the members go, is what writes the learning dictionaries at exit. A host
+// that has just saved them (and seen it succeed) spares them a second write.
 TAppropriateWord::~TAppropriateWord() {
+  if (!learningSaved) saveLearning();
+}
+
+bool TAppropriateWord::saveLearning() {
+  bool saved = true;
   for (auto& weak : learningDictionaries) {
-    if (auto dictionary = weak.lock()) dictionary->save();
+    if (auto dictionary = weak.lock()) saved = dictionary->save() && saved;
   }
+  learningSaved = saved;
+  return saved;
 }
 
 void TAppropriateWord::setAttribute(std::string name, std::string value) {
@@ -217,6 +225,7 @@ std::string TAppropriateWord::wordText(int index) {
 }
 
 void TAppropriateWord::storeLearning(std::string reading, std::string word) {
+  learningSaved = false;
   for (auto& weak : learningDictionaries) {
     if (auto dictionary = weak.lock()) dictionary->addWord(reading, word, 1);
   }
@@ -263,6 +272,12 @@ void TAppropriateWordHolder::setStoreWithNext() {
 bool TAppropriateWordHolder::hasHeadword() {
   auto word = defaultWord.lock();
   return word ? word->hasHeadword() : false;
+}
+
+bool TAppropriateWordHolder::saveLearning() {
+  bool saved = TAppropriateWord::saveLearning();
+  for (const auto& entry : words) saved = entry.second->saveLearning() && saved;
+  return saved;
 }
 
 void TAppropriateWordHolder::registerWord(std::string id,

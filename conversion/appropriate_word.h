@@ -80,6 +80,10 @@ class TAppropriateWord : public TWordItem {
   void learn(int index);
   // addWord(reading, word, 1) on every learning dictionary still alive.
   void storeLearning(std::string reading, std::string word);
+  // Saves every learning dictionary now; false when one of them did not reach its file (it
+  // keeps its words, and the destruction saves again). After a true, the destruction saves
+  // only what is learnt since.
+  virtual bool saveLearning();
 
   std::size_t tokenCount() const { return tokens.size(); }
   int selectionIndex() const { return currentIndex; }
@@ -111,6 +115,7 @@ class TAppropriateWord : public TWordItem {
   std::vector<boost::shared_ptr<TBaseDictionary>> dictionaries;
   std::vector<boost::weak_ptr<TLearningDictionary>> learningDictionaries;
   bool storeWithNext = false;
+  bool learningSaved = false;  // saveLearning succeeded and nothing was learnt since
 };
 
 // The registry of candidate-word items (owns them), and a spare composition of its own with no
@@ -123,6 +128,8 @@ class TAppropriateWordHolder : public TAppropriateWord,
   // Both act on the first item ever registered; without one they do nothing / answer false.
   void setStoreWithNext() override;
   bool hasHeadword() override;
+  // Every registered item's, and its own.
+  bool saveLearning() override;
 
   // The first item registered under an id stays; the first item ever is the default.
   void registerWord(std::string id, boost::shared_ptr<TAppropriateWord> word);

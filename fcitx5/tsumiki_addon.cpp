@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/configuration_search.h"
 #include "fcitx5/key_names.h"
+#include "host/configuration_search.h"
 #include "items/item.h"
 #include "text/cp932.h"
 #include "text/program_directory.h"
@@ -112,9 +112,7 @@ void TsumikiAddon::reloadConfig() {
 }
 
 void TsumikiAddon::loadConfiguration() {
-  const std::string home = homeDirectory();
-  const std::vector<std::string> candidates =
-      configurationCandidates(home, configurationHome(home), programDirectory(), kInstalledSamples);
+  const std::vector<std::string> candidates = configurationCandidates(kInstalledSamples);
   const std::string path = findConfiguration(candidates);
   if (path.empty()) {
     reportError("Error! No Configuration File!!! (looked for " + candidates.front() + " and " +

@@ -50,6 +50,8 @@ void THolder::addChild(boost::shared_ptr<TItem> child) {
   }
 }
 
+bool THolder::saveLearning() { return words ? words->saveLearning() : true; }
+
 boost::shared_ptr<TTable> THolder::findTable(const std::string& id) const {
   auto found = tables.find(id);
   return found == tables.end() ? boost::shared_ptr<TTable>() : found->second;

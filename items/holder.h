@@ -66,6 +66,10 @@ class THolder : public TItem {
   int getCurrentKeyCode() const { return currentKeyCode; }
   int getCurrentKeyKind() const { return currentKeyKind; }
 
+  // Saves what the candidate-word items learnt, now. False when some words did not reach their
+  // files: the tree keeps them, and saves again when it is released.
+  bool saveLearning();
+
   // Sends a key-up for every key still held on behalf of any trigger (at shutdown, so no key
   // stays stuck on the desktop).
   void releaseAllHeldKeys();

@@ -24,6 +24,8 @@ class TWordLookup {
   virtual void adoptWord(boost::shared_ptr<TWordItem> word) = 0;
   // The item that an idref of `id` reaches; never empty.
   virtual boost::shared_ptr<TWordItem> lookUpWord(const std::string& id) = 0;
+  // Saves what the items learnt, now; false when some words did not reach their files.
+  virtual bool saveLearning() = 0;
 };
 
 }  // namespace Tsumiki
