@@ -13,7 +13,9 @@ void setProgramDirectory(std::string directory);
 // it stands, "~/..." under the home directory, anything else under programDirectory(). A value
 // that does not convert is used byte for byte.
 std::string resolveHref(const std::string& href);
-// $HOME, or the password database's entry when it is unset; empty when neither is known.
+// The user's home directory as bytes, the one every part of the tool uses ("~/" hrefs, the
+// search for the configuration): $HOME when it is set and not empty, else the password
+// database's entry; empty when neither is known.
 std::string homeDirectoryPath();
 
 }  // namespace Tsumiki

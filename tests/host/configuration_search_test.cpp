@@ -1,16 +1,47 @@
-// Start-up's search for the configuration file, on real directories.
+// The search for the configuration file, on real directories, and the one home directory
+// that it and "~/" hrefs share.
+#include "host/configuration_search.h"
+
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
-#include "app/configuration_search.h"
-#include "tests/app/app_testing.h"
+#include "tests/support/scratch_directory.h"
+#include "text/program_directory.h"
 
+namespace Tsumiki {
 namespace {
 
-using AppTesting::ScratchDirectory;
 namespace fs = std::filesystem;
+
+// Sets (or with nullopt unsets) an environment variable for one scope.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, std::optional<std::string> value) : name(name) {
+    if (const char* old = std::getenv(name)) saved = old;
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    if (saved) {
+      setenv(name, saved->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+ private:
+  const char* name;
+  std::optional<std::string> saved;
+};
 
 struct SearchCase {
   const char* fault;                 // what the row guards against
@@ -23,20 +54,21 @@ class ConfigurationSearchTest : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(ConfigurationSearchTest, FindsTheFirstExistingFile) {
   const SearchCase& row = GetParam();
-  ScratchDirectory root;
-  fs::create_directories(root.file("home"));
-  fs::create_directories(root.file("repo/build/bin"));
-  fs::create_directories(root.file("repo/sample"));
-  for (const std::string& folder : row.folders) fs::create_directories(root.file(folder));
+  Testing::ScratchDirectory root("search-");
+  ASSERT_FALSE(root.path().empty());
+  fs::create_directories(root.at("home"));
+  fs::create_directories(root.at("repo/build/bin"));
+  fs::create_directories(root.at("repo/sample"));
+  for (const std::string& folder : row.folders) fs::create_directories(root.at(folder));
   for (const std::string& file : row.files) {
-    fs::create_directories(fs::path(root.file(file)).parent_path());
-    AppTesting::writeFile(root.file(file), "<x/>");
+    fs::create_directories(fs::path(root.at(file)).parent_path());
+    std::ofstream(root.at(file)) << "<x/>";
   }
 
   // The program is in repo/build/bin, with an installed tree's samples at ../share/tsumikifude.
   const std::string found = findConfiguration(configurationCandidates(
-      root.file("home"), root.file("xdg"), root.file("repo/build/bin"), "../share/tsumikifude"));
-  EXPECT_EQ(found, row.expected.empty() ? "" : root.file(row.expected)) << row.fault;
+      root.at("home"), root.at("xdg"), root.at("repo/build/bin"), "../share/tsumikifude"));
+  EXPECT_EQ(found, row.expected.empty() ? "" : root.at(row.expected)) << row.fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,26 +119,37 @@ INSTANTIATE_TEST_SUITE_P(
 
 // XDG_CONFIG_HOME names the configuration folder only when it is an absolute path.
 TEST(ConfigurationHomeTest, FollowsAnAbsoluteXdgConfigHomeOnly) {
-  const char* saved = std::getenv("XDG_CONFIG_HOME");
-  const std::string restore = saved ? saved : "";
   struct Row {
-    const char* value;  // nullptr: unset
+    std::optional<std::string> value;  // nullopt: unset
     std::string expected;
   };
-  for (const Row& row : {Row{nullptr, "/h/.config"}, Row{"", "/h/.config"},
+  for (const Row& row : {Row{std::nullopt, "/h/.config"}, Row{"", "/h/.config"},
                          Row{"relative/cfg", "/h/.config"}, Row{"/x/cfg", "/x/cfg"}}) {
-    if (row.value) {
-      setenv("XDG_CONFIG_HOME", row.value, 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-    EXPECT_EQ(configurationHome("/h"), row.expected) << (row.value ? row.value : "(unset)");
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", row.value);
+    EXPECT_EQ(configurationHome("/h"), row.expected) << row.value.value_or("(unset)");
   }
-  if (saved) {
-    setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
-  } else {
-    unsetenv("XDG_CONFIG_HOME");
+}
+
+// The search's first place and a "~/" href lie in the same home, whatever HOME says: an empty
+// HOME counts as unset (the password database's entry), as it does not name "/".
+TEST(ConfigurationHomeTest, TheSearchAndTildeHrefsShareOneHome) {
+  const passwd* entry = getpwuid(getuid());
+  ASSERT_TRUE(entry && entry->pw_dir);
+  const std::string database = entry->pw_dir;
+  struct Row {
+    std::optional<std::string> home;
+    std::string expected;
+  };
+  for (const Row& row : {Row{"/h", "/h"}, Row{"", database}, Row{std::nullopt, database}}) {
+    ScopedEnvironment home("HOME", row.home);
+    ScopedEnvironment xdg("XDG_CONFIG_HOME", std::nullopt);
+    const std::vector<std::string> candidates = configurationCandidates("");
+    const std::string shown = row.home ? "HOME=\"" + *row.home + "\"" : "HOME unset";
+    EXPECT_EQ(candidates.at(0), row.expected + "/.tsumikifude") << shown;
+    EXPECT_EQ(candidates.at(2), row.expected + "/.config/tsumikifude/tsumikifude.xml") << shown;
+    EXPECT_EQ(resolveHref("~/learning.txt"), row.expected + "/learning.txt") << shown;
   }
 }
 
 }  // namespace
+}  // namespace Tsumiki
