@@ -139,7 +139,7 @@ std::string run(const std::string& element, const Attributes& attributes, bool h
   THolder& holder = *load.holder;
   const char* const compositions[] = {"", "w1", "zz"};
   for (const char* id : compositions) {
-    if (auto word = holder.getAppropriateWord(id).lock()) {
+    if (auto word = findAppropriateWord(holder, id)) {
       word->addToken(sj("か"));
       word->addToken(sj("は"));
     }
@@ -152,7 +152,7 @@ std::string run(const std::string& element, const Attributes& attributes, bool h
     out << " status ";
     for (unsigned i = 0; i < holder.statusCount(); ++i) out << holder.getStatus(i);
     for (const char* id : compositions)
-      if (auto word = holder.getAppropriateWord(id).lock())
+      if (auto word = findAppropriateWord(holder, id))
         out << " [" << shown(word->headword()) << "]";
     for (int code : {0x41, 0x42})
       for (int kind : {Down, Up})
@@ -168,7 +168,7 @@ std::string run(const std::string& element, const Attributes& attributes, bool h
   holder.changeTable("zz");
   state();
   for (const char* id : compositions) {
-    auto word = holder.getAppropriateWord(id).lock();
+    auto word = findAppropriateWord(holder, id);
     if (!word) continue;
     word->addToken(sj("か"));
     word->addToken(sj("は"));
