@@ -9,10 +9,10 @@
 
 #include "config/configuration_loader.h"
 #include "conversion/appropriate_word.h"
-#include "conversion/program_directory.h"
 #include "items/holder.h"
 #include "items/status_display.h"
 #include "platform/recording_desktop.h"
+#include "text/program_directory.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const KeyEvent& event : kEvents) {
     holder.handleKey(event.code, event.kind);
     holder.getCurrentTableId();
-    if (auto word = holder.getAppropriateWord("").lock()) word->headword();
+    if (auto word = findAppropriateWord(holder, "")) word->headword();
     Tsumiki::statusDigits(holder);
     for (int code : Tsumiki::kKeyLabelCodes) holder.getCurrentGuideWord(code, Tsumiki::Down);
     desktop.clear();

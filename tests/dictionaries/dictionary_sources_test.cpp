@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "conversion/dictionary_encoding.h"
 #include "conversion/learning_dictionary.h"
-#include "conversion/load_notes.h"
-#include "conversion/program_directory.h"
-#include "conversion/shift_jis_check.h"
 #include "conversion/skk_annotations.h"
 #include "conversion/skk_dictionary.h"
 #include "sjis.h"
 #include "tests/support/scratch_directory.h"
+#include "text/dictionary_encoding.h"
+#include "text/load_notes.h"
+#include "text/program_directory.h"
+#include "text/shift_jis_check.h"
 
 namespace Tsumiki {
 namespace {

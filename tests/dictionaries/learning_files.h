@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "conversion/learning_saver.h"
-#include "conversion/load_notes.h"
-#include "conversion/program_directory.h"
 #include "tests/support/scratch_directory.h"
+#include "text/load_notes.h"
+#include "text/program_directory.h"
 
 namespace Tsumiki {
 

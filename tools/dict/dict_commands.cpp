@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/cp932.h"
 #include "conversion/dictionary_file.h"
 #include "conversion/learning_dictionary.h"
-#include "conversion/load_notes.h"
 #include "conversion/skk_annotations.h"
 #include "conversion/skk_dictionary.h"
+#include "text/cp932.h"
+#include "text/load_notes.h"
 
 namespace Tsumiki {
 namespace {

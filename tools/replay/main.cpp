@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config/configuration_check.h"
-#include "config/configuration_loader.h"
 #include "conversion/learning_dictionary.h"
-#include "conversion/program_directory.h"
+#include "text/program_directory.h"
 #include "tools/replay/event_lines.h"
 #include "tools/replay/replay.h"
 
@@ -63,22 +61,16 @@ int main(int argc, char** argv) {
   std::istream& events = eventsName != "-" ? static_cast<std::istream&>(eventsFile) : std::cin;
 
   Tsumiki::TReplay replay(std::cout);
-  Tsumiki::TConfigurationCheck checker;
-  Tsumiki::TConfigurationLoad load =
-      Tsumiki::loadConfigurationFile(config, check ? &checker : nullptr);
-  if (!load.holder) return fail(load.error);
+  const Tsumiki::HostLoad load = replay.host().load(config);
+  if (!load.error.empty()) return fail(load.error);
   int status = 0;
   if (check) {
     // Alone, the check is the output; before a replay it stays out of the transcript.
     std::ostream& report = replaying ? std::cerr : std::cout;
-    const std::vector<Tsumiki::TFinding> findings = checker.findings();
+    const std::vector<Tsumiki::TFinding>& findings = load.findings;
     for (const Tsumiki::TFinding& finding : findings)
       report << Tsumiki::findingLine(config, finding) << '\n';
-    report << config << ": "
-           << (findings.empty() ? std::string("no warnings")
-                                : std::to_string(findings.size()) +
-                                      (findings.size() == 1 ? " warning" : " warnings"))
-           << std::endl;
+    report << config << ": " << Tsumiki::warningCount(findings.size()) << std::endl;
     status = findings.empty() ? 0 : kFindings;
     if (!replaying) {
       // The check changes nothing: releasing the tree would save its learning dictionaries
@@ -88,11 +80,9 @@ int main(int argc, char** argv) {
       std::_Exit(status);
     }
   } else {
-    for (const std::string& message : Tsumiki::startupMessages(load))
+    for (const std::string& message : load.notes)
       std::cerr << "tsumiki-replay: " << message << '\n';
   }
-  replay.setHolder(load.holder);
-  load.holder.reset();
 
   std::string line;
   for (long number = 1; std::getline(events, line); ++number) {
