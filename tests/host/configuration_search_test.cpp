@@ -11,8 +11,8 @@
 #include <fstream>
 #include <optional>
 
-#include "text/program_directory.h"
 #include "tests/support/scratch_directory.h"
+#include "text/program_directory.h"
 
 namespace Tsumiki {
 namespace {

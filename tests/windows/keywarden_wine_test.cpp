@@ -100,25 +100,6 @@ int secondProcess() {
   return InstallHook(window) ? 1 : 0;
 }
 
-int runSelf(const std::string& argument) {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string line = std::string("\"") + path + "\" " + argument;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    desktopUnavailable("cannot start a second test process");
-  }
-  WaitForSingleObject(process.hProcess, 20000);
-  DWORD status = 99;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return static_cast<int>(status);
-}
-
 void type(const std::string& what) { startUnix(xdotool() + " " + what); }
 
 }  // namespace

@@ -62,6 +62,43 @@ inline void pump(std::chrono::milliseconds duration) {
   waitUntil([] { return false; }, duration);
 }
 
+// The folder of this test program (where the build puts the DLLs and the other programs).
+inline std::string programDirectory() {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string full(path, length);
+  return full.substr(0, full.find_last_of("\\/") + 1);
+}
+
+// Starts a Windows program; its process handle, to be closed by the caller.
+inline HANDLE startProgram(const std::string& line) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string command = line;
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    desktopUnavailable("cannot start " + line);
+  }
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+// Runs this test program again with `argument` and returns its exit status.
+inline int runSelf(const std::string& argument) {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  HANDLE process = startProgram(std::string("\"") + path + "\" " + argument);
+  if (WaitForSingleObject(process, 30000) != WAIT_OBJECT_0) {
+    TerminateProcess(process, 1);
+    desktopUnavailable("a second test process did not end");
+  }
+  DWORD status = 99;
+  GetExitCodeProcess(process, &status);
+  CloseHandle(process);
+  return static_cast<int>(status);
+}
+
 // Starts a Unix program (wine runs ELF binaries; it does not wait for them). `line` is the
 // command line with the program's Unix path first.
 inline void startUnix(const std::string& line) {
