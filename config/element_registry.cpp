@@ -1,6 +1,7 @@
 #include "config/element_registry.h"
 
 #include <algorithm>
+#include <boost/make_shared.hpp>
 
 #include "conversion/appropriate_word.h"
 #include "conversion/composition_actions.h"
@@ -27,6 +28,9 @@ template <class Item>
 TItem* make() {
   return new Item;
 }
+
+// The tree's candidate-word items are kept by the conversion layer's holder of them.
+TItem* makeHolder() { return new THolder(boost::make_shared<TAppropriateWordHolder>()); }
 
 TAttributeEntry text(const char* name, TValueKind kind = TValueKind::Text,
                      const char* without = "") {
@@ -157,7 +161,7 @@ std::vector<TElementEntry> makeEntries() {
       plain("showframe", make<TShowFrame>),
       plain("hideframe", make<THideFrame>),
       plain("showregistframe", make<TShowRegistFrame>),
-      {"configuration", make<THolder>, exact, {}, TKeeps::Listed, {"table", "appropriateword"}},
+      {"configuration", makeHolder, exact, {}, TKeeps::Listed, {"table", "appropriateword"}},
   };
 }
 

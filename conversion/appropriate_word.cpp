@@ -9,6 +9,7 @@
 #include "conversion/base_dictionary.h"
 #include "conversion/kana_change.h"
 #include "conversion/learning_dictionary.h"
+#include "items/holder.h"
 #include "text/sjis_char_separator.h"
 
 namespace Tsumiki {
@@ -289,6 +290,20 @@ boost::weak_ptr<TAppropriateWord> TAppropriateWordHolder::findWord(const std::st
   if (words.size() <= 1) return defaultWord;
   auto found = words.find(id);
   return found == words.end() ? boost::weak_ptr<TAppropriateWord>() : found->second;
+}
+
+void TAppropriateWordHolder::adoptWord(boost::shared_ptr<TWordItem> word) {
+  if (auto item = boost::dynamic_pointer_cast<TAppropriateWord>(word))
+    registerWord(item->getId(), item);
+}
+
+boost::shared_ptr<TWordItem> TAppropriateWordHolder::lookUpWord(const std::string& id) {
+  if (boost::shared_ptr<TAppropriateWord> word = findWord(id).lock()) return word;
+  return boost::static_pointer_cast<TAppropriateWord>(shared_from_this());
+}
+
+boost::shared_ptr<TAppropriateWord> findAppropriateWord(THolder& holder, const std::string& id) {
+  return boost::dynamic_pointer_cast<TAppropriateWord>(holder.findWordItem(id).lock());
 }
 
 }  // namespace Tsumiki

@@ -108,13 +108,13 @@ void EngineHost::saveKeptTrees() {
 void EngineHost::storeLearningPair(const std::string& reading, const std::string& word) {
   if (!holder) return;
   ++changes;
-  if (boost::shared_ptr<TAppropriateWord> item = holder->getAppropriateWord("").lock())
+  if (boost::shared_ptr<TAppropriateWord> item = findAppropriateWord(*holder, ""))
     item->storeLearning(reading, word);
 }
 
 std::string EngineHost::headword() const {
   if (!holder) return "";
-  boost::shared_ptr<TAppropriateWord> item = holder->getAppropriateWord("").lock();
+  boost::shared_ptr<TAppropriateWord> item = findAppropriateWord(*holder, "");
   return item ? item->headword() : "";
 }
 

@@ -7,7 +7,7 @@ namespace Tsumiki {
 
 void StatusSnapshot::take(THolder& holder, Guides guides) {
   table = holder.getCurrentTableId();
-  const boost::shared_ptr<TAppropriateWord> word = holder.getAppropriateWord("").lock();
+  const boost::shared_ptr<TAppropriateWord> word = findAppropriateWord(holder, "");
   if (word) {
     headword = word->headword();
   } else {

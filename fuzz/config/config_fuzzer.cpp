@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const KeyEvent& event : kEvents) {
     holder.handleKey(event.code, event.kind);
     holder.getCurrentTableId();
-    if (auto word = holder.getAppropriateWord("").lock()) word->headword();
+    if (auto word = findAppropriateWord(holder, "")) word->headword();
     Tsumiki::statusDigits(holder);
     for (int code : Tsumiki::kKeyLabelCodes) holder.getCurrentGuideWord(code, Tsumiki::Down);
     desktop.clear();

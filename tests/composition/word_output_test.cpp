@@ -31,7 +31,8 @@ using testing::u8;
 struct Session {
   RecordingDesktop desktop;
   ScopedDesktop scoped{desktop};
-  boost::shared_ptr<THolder> holder = boost::make_shared<THolder>();
+  boost::shared_ptr<THolder> holder =
+      boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
   boost::shared_ptr<TAppropriateWord> word = boost::make_shared<TAppropriateWord>();
   boost::shared_ptr<TLearningDictionary> learning = boost::make_shared<TLearningDictionary>();
 
@@ -199,7 +200,7 @@ TEST(WordOutput, ATreeReleasedWhileTheWordIsTypedSavesWhatItLearnt) {
   const std::string path = std::string(directory) + "/learning.txt";
   RecordingDesktop desktop;
   ScopedDesktop scoped{desktop};
-  auto holder = boost::make_shared<THolder>();
+  auto holder = boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
   {
     auto word = boost::make_shared<TAppropriateWord>();
     word->setAttribute("id", "w");

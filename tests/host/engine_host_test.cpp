@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "text/cp932.h"
 #include "items/item.h"
 #include "platform/recording_desktop.h"
 #include "tests/support/scratch_directory.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 namespace {
