@@ -157,25 +157,51 @@ FileStamp stampOf(const std::string& path) {
   return stampFrom(info);
 }
 
+namespace {
+
+// Why the kernel's protected_symlinks rule would not follow the link `link` (lstat `info`);
+// empty when it would.
+std::string plantedLink(const std::string& link, const struct stat& info) {
+  const std::string folder = directoryOf(link);
+  struct stat place;
+  if (::stat(folder.c_str(), &place) != 0 || !(place.st_mode & S_ISVTX) || !openToAll(place) ||
+      info.st_uid == ::geteuid() || info.st_uid == place.st_uid) {
+    return std::string();
+  }
+  return "a symbolic link that user " + std::to_string(info.st_uid) +
+         " made in the shared folder " + folder + ", not followed";
+}
+
+// The same for the folders on the way to `path`, which the kernel resolves when it is opened.
+std::string plantedOnTheWay(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
+    std::string why = plantedLink(folder, info);
+    if (!why.empty()) return why;
+  }
+  return std::string();
+}
+
+}  // namespace
+
 LinkChain resolveLinks(const std::string& path) {
   LinkChain chain;
   chain.target = path;
   for (int hops = 0; hops < 40; ++hops) {
+    chain.refusal = plantedOnTheWay(chain.target);
+    if (!chain.refusal.empty()) return chain;
     struct stat info;
     if (::lstat(chain.target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return chain;
-    const std::string folder = directoryOf(chain.target);
-    struct stat place;
-    if (::stat(folder.c_str(), &place) == 0 && (place.st_mode & S_ISVTX) && openToAll(place) &&
-        info.st_uid != ::geteuid() && info.st_uid != place.st_uid) {
-      chain.refusal = "a symbolic link that user " + std::to_string(info.st_uid) +
-                      " made in the shared folder " + folder + ", not followed";
-      return chain;
-    }
+    chain.refusal = plantedLink(chain.target, info);
+    if (!chain.refusal.empty()) return chain;
     std::vector<char> target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 2);
     ssize_t got = ::readlink(chain.target.c_str(), target.data(), target.size() - 1);
     if (got <= 0) return chain;
     std::string next(target.data(), static_cast<size_t>(got));
-    chain.target = next[0] == '/' ? next : folder + "/" + next;
+    chain.target = next[0] == '/' ? next : directoryOf(chain.target) + "/" + next;
   }
   return chain;
 }

@@ -116,7 +116,8 @@ TLearningFile::~TLearningFile() {
 
 std::string TLearningFile::unsavedPath(bool make, std::string& error) const {
   // In a folder everyone may write, another user could read it or put a file of theirs there.
-  if (!folderOpenToAll(file)) return file + ".unsaved";
+  // A refused link may lead anywhere, its folder included.
+  if (state != Refused && !folderOpenToAll(file)) return file + ".unsaved";
   const std::string folder = privateFolder(make, error);
   return folder.empty() ? folder : folder + "/" + standIn(file) + ".unsaved";
 }
