@@ -145,42 +145,60 @@ std::string spoken(std::chrono::milliseconds wait) {
 
 }  // namespace
 
-bool FileStamp::operator==(const FileStamp& other) const {
-  if (exists != other.exists) return false;
-  return !exists || (device == other.device && inode == other.inode && size == other.size &&
-                     modifiedNs == other.modifiedNs);
-}
-
 FileStamp stampOf(const std::string& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return FileStamp();
   return stampFrom(info);
 }
 
+namespace {
+
+// Why the kernel's protected_symlinks rule would not follow the link `link` (lstat `info`);
+// empty when it would.
+std::string plantedLink(const std::string& link, const struct stat& info) {
+  const std::string folder = directoryOf(link);
+  struct stat place;
+  if (::stat(folder.c_str(), &place) != 0 || !(place.st_mode & S_ISVTX) || !openToAll(place) ||
+      info.st_uid == ::geteuid() || info.st_uid == place.st_uid) {
+    return std::string();
+  }
+  return "a symbolic link that user " + std::to_string(info.st_uid) +
+         " made in the shared folder " + folder + ", not followed";
+}
+
+// The same for the folders on the way to `path`, which the kernel resolves when it is opened.
+std::string plantedOnTheWay(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    struct stat info;
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
+    std::string why = plantedLink(folder, info);
+    if (!why.empty()) return why;
+  }
+  return std::string();
+}
+
+}  // namespace
+
 LinkChain resolveLinks(const std::string& path) {
   LinkChain chain;
   chain.target = path;
   for (int hops = 0; hops < 40; ++hops) {
+    chain.refusal = plantedOnTheWay(chain.target);
+    if (!chain.refusal.empty()) return chain;
     struct stat info;
     if (::lstat(chain.target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return chain;
-    const std::string folder = directoryOf(chain.target);
-    struct stat place;
-    if (::stat(folder.c_str(), &place) == 0 && (place.st_mode & S_ISVTX) && openToAll(place) &&
-        info.st_uid != ::geteuid() && info.st_uid != place.st_uid) {
-      chain.refusal = "a symbolic link that user " + std::to_string(info.st_uid) +
-                      " made in the shared folder " + folder + ", not followed";
-      return chain;
-    }
+    chain.refusal = plantedLink(chain.target, info);
+    if (!chain.refusal.empty()) return chain;
     std::vector<char> target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 2);
     ssize_t got = ::readlink(chain.target.c_str(), target.data(), target.size() - 1);
     if (got <= 0) return chain;
     std::string next(target.data(), static_cast<size_t>(got));
-    chain.target = next[0] == '/' ? next : folder + "/" + next;
+    chain.target = next[0] == '/' ? next : directoryOf(chain.target) + "/" + next;
   }
   return chain;
 }
-
-std::string followLinks(const std::string& path) { return resolveLinks(path).target; }
 
 uint32_t modeFor(const std::string& path) {
   struct stat info;
@@ -274,10 +292,6 @@ FileRead readDictionaryFile(const std::string& path, std::string& contents) {
 bool regularOrMissing(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 ? S_ISREG(info.st_mode) : errno == ENOENT;
-}
-
-bool readWholeFile(const std::string& path, std::string& contents) {
-  return readDictionaryFile(path, contents).status == FileRead::Read;
 }
 
 FileSave replaceFile(const std::string& path, const std::string& contents, uint32_t mode) {
@@ -391,23 +405,6 @@ FileSave writeInPlace(const std::string& path, const std::string& contents,
   if (step) return fail(step, code);
   result.ok = true;
   return result;
-}
-
-FileSave replaceFile(const std::string& name, const std::string& contents) {
-  const std::string path = followLinks(name);
-  FileSave saved = replaceFile(path, contents, modeFor(path));
-  if (saved.ok || !saved.folderRefused || !stampOf(path).exists) return saved;
-  // The folder will not take our file; the file itself may still be writable.
-  const std::string detour = saved.error;
-  saved = writeInPlace(path, contents);
-  if (saved.ok) saved.notice = detour + "; wrote the file in place";
-  return saved;
-}
-
-bool replaceFile(const std::string& path, const std::string& contents, std::string& error) {
-  FileSave saved = replaceFile(path, contents);
-  if (!saved.ok) error = saved.error;
-  return saved.ok;
 }
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -69,11 +69,13 @@ int keepLostWords(TLearningTable& fresh, const TLearningTable& old) {
   int lost = 0;
   for (const auto& [reading, words] : old.entries) {
     auto now = fresh.entries.find(reading);
-    for (const auto& [count, word] : words) {
+    for (const TLearningTable::CountedWord& pair : words) {
+      const uint32_t count = pair.first;
+      const std::string& word = pair.second;
       uint32_t has = 0;
       if (now != fresh.entries.end()) {
         auto same = std::find_if(now->second.begin(), now->second.end(),
-                                 [&](const auto& pair) { return pair.second == word; });
+                                 [&](const auto& other) { return other.second == word; });
         if (same != now->second.end()) has = same->first;
       }
       if (has >= count) continue;
@@ -116,7 +118,8 @@ TLearningFile::~TLearningFile() {
 
 std::string TLearningFile::unsavedPath(bool make, std::string& error) const {
   // In a folder everyone may write, another user could read it or put a file of theirs there.
-  if (!folderOpenToAll(file)) return file + ".unsaved";
+  // A refused link may lead anywhere, its folder included.
+  if (state != Refused && !folderOpenToAll(file)) return file + ".unsaved";
   const std::string folder = privateFolder(make, error);
   return folder.empty() ? folder : folder + "/" + standIn(file) + ".unsaved";
 }

@@ -82,25 +82,29 @@ TEST_F(LearningExposureTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed
   const std::string shared = at("shared");
   ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
   ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
-  const std::string secret = "root:only:secret\n";
+  // Another user's own learning file: only the rule about links keeps it out of reach.
+  const std::string secret = kHeader + "their /words\\9/\n";
   writeFile(at("victim"), secret);
   ASSERT_EQ(chmod(at("victim").c_str(), 0600), 0);
   struct Case {
     const char* what;
     uid_t linkOwner;
     bool followed;
+    bool folderLink;  // the link is a folder on the way: shared/folder/victim
   } cases[] = {
-      {"this user's own link", getuid(), true},
-      {"planted by another user", 12345, false},
+      {"this user's own link", getuid(), true, false},
+      {"planted by another user", 12345, false, false},
+      {"a folder on the way, planted", 12345, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     writeFile(at("target.dic"), kHeader);
-    const std::string link = shared + "/learn.dic";
-    unlink(link.c_str());
-    ASSERT_EQ(symlink(c.followed ? at("target.dic").c_str() : at("victim").c_str(), link.c_str()),
-              0);
-    ASSERT_EQ(lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    std::system(("rm -rf '" + shared + "'/* '" + state.path() + "'/*").c_str());
+    const std::string planted = shared + (c.folderLink ? "/folder" : "/learn.dic");
+    const std::string link = shared + (c.folderLink ? "/folder/victim" : "/learn.dic");
+    const std::string to = c.followed ? at("target.dic") : c.folderLink ? directory : at("victim");
+    ASSERT_EQ(symlink(to.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(lchown(planted.c_str(), c.linkOwner, c.linkOwner), 0);
     const std::string errors = inChild(false, [&] {
       TLearningDictionary dictionary;
       dictionary.setAttribute("href", link);
@@ -124,7 +128,7 @@ TEST_F(LearningExposureTest, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed
     // The words wait in this user's private folder, not in the shared one.
     EXPECT_EQ(readFile(keptFor(link, ".unsaved")), kHeader + "k /w\\1/\n");
     EXPECT_EQ(modeOf(keptFor(link, ".unsaved")), 0600u);
-    EXPECT_EQ(namesIn(shared), std::vector<std::string>{"learn.dic"});
+    EXPECT_EQ(namesIn(shared), std::vector<std::string>{c.folderLink ? "folder" : "learn.dic"});
   }
 }
 
