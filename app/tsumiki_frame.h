@@ -108,8 +108,9 @@ class TsumikiFrame : public wxFrame {
   wxStaticText* headwordLabel = nullptr;
   wxStaticText* globalValueLabel = nullptr;
   wxStaticText* messageLabel = nullptr;
-  // Says on stderr what a load found (the check's findings, notes); the notes too.
-  std::vector<std::string> reportLoad(const std::string& path, const Tsumiki::HostLoad& load);
+  // Says on stderr what a load found (the check's findings, the notes), and shows the first
+  // note on the headword label.
+  void reportLoad(const std::string& path, const Tsumiki::HostLoad& load);
 
   Tsumiki::EngineHost host;
   std::function<void()> reloadRequest;

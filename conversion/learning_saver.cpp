@@ -24,7 +24,12 @@ std::chrono::milliseconds TLearningSaver::interval() {
 
 TLearningSaver::TLearningSaver(std::string path) : file(std::move(path)) {}
 
-TLearningSaver::~TLearningSaver() { stopThread(); }
+TLearningSaver::~TLearningSaver() {
+  stopThread();
+  // Not saved, but not lost: the file keeps them for the next dictionary of the same file.
+  std::lock_guard<std::mutex> lock(fileMutex);
+  file.apply(queue);
+}
 
 std::string TLearningSaver::load(TLearningTable& table, uint32_t maxCount) {
   std::string line = file.load(table, maxCount);

@@ -43,7 +43,7 @@ std::vector<std::string> configurationCandidates(const std::string& installedSam
 std::string findConfiguration(const std::vector<std::string>& candidates) {
   for (const std::string& path : candidates) {
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) return path;
+    if (std::filesystem::is_regular_file(path, ignored)) return withoutDotSegments(path);
   }
   return "";
 }

@@ -23,7 +23,8 @@ std::vector<std::string> configurationCandidates(const std::string& homeDirector
 // (homeDirectoryPath) and the program directory that the other hrefs resolve against.
 std::vector<std::string> configurationCandidates(const std::string& installedSamples);
 
-// The first candidate naming an existing regular file (directories are skipped); "" if none.
+// The first candidate naming an existing regular file (directories are skipped), without dot
+// segments (withoutDotSegments); "" if none.
 std::string findConfiguration(const std::vector<std::string>& candidates);
 
 }  // namespace Tsumiki

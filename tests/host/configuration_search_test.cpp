@@ -66,9 +66,12 @@ TEST_P(ConfigurationSearchTest, FindsTheFirstExistingFile) {
   }
 
   // The program is in repo/build/bin, with an installed tree's samples at ../share/tsumikifude.
+  // The file found is named without the ".." that led there (the root as the file system
+  // names it, since those are resolved).
+  const std::string base = fs::canonical(root.path()).string();
   const std::string found = findConfiguration(configurationCandidates(
-      root.at("home"), root.at("xdg"), root.at("repo/build/bin"), "../share/tsumikifude"));
-  EXPECT_EQ(found, row.expected.empty() ? "" : root.at(row.expected)) << row.fault;
+      base + "/home", base + "/xdg", base + "/repo/build/bin", "../share/tsumikifude"));
+  EXPECT_EQ(found, row.expected.empty() ? "" : base + "/" + row.expected) << row.fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,24 +100,24 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"the sample beside the repository, the full one first",
                    {"repo/sample/tsumikifude.xml", "repo/sample/qwerty.xml"},
                    {},
-                   "repo/build/bin/../../sample/tsumikifude.xml"},
+                   "repo/sample/tsumikifude.xml"},
         SearchCase{"the pass-through sample last",
                    {"repo/sample/qwerty.xml"},
                    {},
-                   "repo/build/bin/../../sample/qwerty.xml"},
+                   "repo/sample/qwerty.xml"},
         SearchCase{"the repository's samples come before the installed ones",
                    {"repo/sample/qwerty.xml", "repo/build/share/tsumikifude/tsumikifude.xml"},
                    {},
-                   "repo/build/bin/../../sample/qwerty.xml"},
+                   "repo/sample/qwerty.xml"},
         SearchCase{"the installed samples last, the full one first",
                    {"repo/build/share/tsumikifude/tsumikifude.xml",
                     "repo/build/share/tsumikifude/qwerty.xml"},
                    {},
-                   "repo/build/bin/../share/tsumikifude/tsumikifude.xml"},
+                   "repo/build/share/tsumikifude/tsumikifude.xml"},
         SearchCase{"the installed pass-through sample",
                    {"repo/build/share/tsumikifude/qwerty.xml"},
                    {},
-                   "repo/build/bin/../share/tsumikifude/qwerty.xml"},
+                   "repo/build/share/tsumikifude/qwerty.xml"},
         SearchCase{"nothing found is reported as nothing", {}, {"home/.tsumikifude"}, ""}));
 
 // XDG_CONFIG_HOME names the configuration folder only when it is an absolute path.

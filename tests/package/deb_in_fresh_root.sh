@@ -74,16 +74,12 @@ timeout 600 chroot "$root" apt-get install -y -q --no-install-recommends "/tmp/$
   fail "apt-get install"
 in_root dpkg -s tsumikifude | grep -q "^Status: install ok installed" || fail "not installed"
 
-step "the installed sample"
+step "the installed samples"
 sample=/usr/share/tsumikifude/tsumikifude.xml
-if in_root tsumiki-replay --check "$sample" >$out/check.out 2>&1; then
-  cat $out/check.out
-elif grep -q -- '--check' $out/check.out && grep -qi "unknown option" $out/check.out; then
-  echo "(tsumiki-replay has no --check here: a replay instead)"
-else
-  cat $out/check.out
-  fail "tsumiki-replay --check $sample"
-fi
+in_root bash -c 'tsumiki-replay --check /usr/share/tsumikifude/*.xml' >$out/check.out 2>&1 ||
+  { cat $out/check.out; fail "tsumiki-replay --check /usr/share/tsumikifude/*.xml"; }
+cat $out/check.out
+[ "$(grep -c ': no warnings$' $out/check.out)" -eq 3 ] || fail "not a summary for each sample"
 # Kana mode, かんじ, the first candidate from Debian's SKK-JISYO.L.
 printf 'press 14\npress 54\npress 59\npress 44\npress c0\npress 20\npress 41\n' >"$root/tmp/events"
 in_root HOME=/tmp tsumiki-replay "$sample" /tmp/events >$out/replay.out 2>&1 ||

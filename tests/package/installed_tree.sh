@@ -57,8 +57,10 @@ ldd "$prefix/bin/tsumikifude" >"$scratch/ldd"
 ! grep -q "not found" "$scratch/ldd" || fail "unresolved libraries: $(grep 'not found' "$scratch/ldd")"
 grep -q "$prefix/bin/../$private/libkeywarden.so" "$scratch/ldd" ||
   fail "Keywarden is not taken from the installed tree: $(cat "$scratch/ldd")"
-[ "$("$prefix/bin/tsumikifude" --version)" = "tsumikifude 0.1.0" ] ||
-  fail "tsumikifude --version: $("$prefix/bin/tsumikifude" --version 2>&1)"
+for program in tsumikifude tsumiki-replay tsumiki-dict; do
+  [ "$("$prefix/bin/$program" --version)" = "$program 0.1.0" ] ||
+    fail "$program --version: $("$prefix/bin/$program" --version 2>&1)"
+done
 
 # The kana sample as installed: Caps Lock to the kana table, T types か into the headword.
 printf 'press 14\npress 54\n' |
