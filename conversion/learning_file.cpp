@@ -72,8 +72,10 @@ int keepLostWords(TLearningTable& fresh, const TLearningTable& old) {
     for (const auto& [count, word] : words) {
       uint32_t has = 0;
       if (now != fresh.entries.end()) {
+        // A structured binding cannot be captured before C++20.
+        const auto& lostWord = word;
         auto same = std::find_if(now->second.begin(), now->second.end(),
-                                 [&](const auto& pair) { return pair.second == word; });
+                                 [&](const auto& pair) { return pair.second == lostWord; });
         if (same != now->second.end()) has = same->first;
       }
       if (has >= count) continue;
