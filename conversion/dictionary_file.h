@@ -1,6 +1,6 @@
 // The file system side of the dictionaries and of the learning save: every call that touches
-// the disk for them is behind this interface, so that another system's variant can stand
-// beside dictionary_file_posix.cpp without the callers changing.
+// the disk for them is behind this interface, made by dictionary_file_posix.cpp or
+// dictionary_file_win32.cpp (what both share is in dictionary_file.cpp).
 #pragma once
 
 #include <chrono>

@@ -145,12 +145,6 @@ std::string spoken(std::chrono::milliseconds wait) {
 
 }  // namespace
 
-bool FileStamp::operator==(const FileStamp& other) const {
-  if (exists != other.exists) return false;
-  return !exists || (device == other.device && inode == other.inode && size == other.size &&
-                     modifiedNs == other.modifiedNs);
-}
-
 FileStamp stampOf(const std::string& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return FileStamp();
@@ -205,8 +199,6 @@ LinkChain resolveLinks(const std::string& path) {
   }
   return chain;
 }
-
-std::string followLinks(const std::string& path) { return resolveLinks(path).target; }
 
 uint32_t modeFor(const std::string& path) {
   struct stat info;
@@ -300,10 +292,6 @@ FileRead readDictionaryFile(const std::string& path, std::string& contents) {
 bool regularOrMissing(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 ? S_ISREG(info.st_mode) : errno == ENOENT;
-}
-
-bool readWholeFile(const std::string& path, std::string& contents) {
-  return readDictionaryFile(path, contents).status == FileRead::Read;
 }
 
 FileSave replaceFile(const std::string& path, const std::string& contents, uint32_t mode) {
@@ -417,23 +405,6 @@ FileSave writeInPlace(const std::string& path, const std::string& contents,
   if (step) return fail(step, code);
   result.ok = true;
   return result;
-}
-
-FileSave replaceFile(const std::string& name, const std::string& contents) {
-  const std::string path = followLinks(name);
-  FileSave saved = replaceFile(path, contents, modeFor(path));
-  if (saved.ok || !saved.folderRefused || !stampOf(path).exists) return saved;
-  // The folder will not take our file; the file itself may still be writable.
-  const std::string detour = saved.error;
-  saved = writeInPlace(path, contents);
-  if (saved.ok) saved.notice = detour + "; wrote the file in place";
-  return saved;
-}
-
-bool replaceFile(const std::string& path, const std::string& contents, std::string& error) {
-  FileSave saved = replaceFile(path, contents);
-  if (!saved.ok) error = saved.error;
-  return saved.ok;
 }
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

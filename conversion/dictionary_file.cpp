@@ -1,0 +1,36 @@
+// The part of the file system module that is the same on every system; the system calls are in
+// dictionary_file_posix.cpp and dictionary_file_win32.cpp.
+#include "conversion/dictionary_file.h"
+
+namespace Tsumiki {
+
+bool FileStamp::operator==(const FileStamp& other) const {
+  if (exists != other.exists) return false;
+  return !exists || (device == other.device && inode == other.inode && size == other.size &&
+                     modifiedNs == other.modifiedNs);
+}
+
+std::string followLinks(const std::string& path) { return resolveLinks(path).target; }
+
+bool readWholeFile(const std::string& path, std::string& contents) {
+  return readDictionaryFile(path, contents).status == FileRead::Read;
+}
+
+FileSave replaceFile(const std::string& name, const std::string& contents) {
+  const std::string path = followLinks(name);
+  FileSave saved = replaceFile(path, contents, modeFor(path));
+  if (saved.ok || !saved.folderRefused || !stampOf(path).exists) return saved;
+  // The folder will not take our file; the file itself may still be writable.
+  const std::string detour = saved.error;
+  saved = writeInPlace(path, contents);
+  if (saved.ok) saved.notice = detour + "; wrote the file in place";
+  return saved;
+}
+
+bool replaceFile(const std::string& path, const std::string& contents, std::string& error) {
+  FileSave saved = replaceFile(path, contents);
+  if (!saved.ok) error = saved.error;
+  return saved.ok;
+}
+
+}  // namespace Tsumiki
