@@ -69,13 +69,13 @@ int keepLostWords(TLearningTable& fresh, const TLearningTable& old) {
   int lost = 0;
   for (const auto& [reading, words] : old.entries) {
     auto now = fresh.entries.find(reading);
-    for (const auto& [count, word] : words) {
+    for (const TLearningTable::CountedWord& pair : words) {
+      const uint32_t count = pair.first;
+      const std::string& word = pair.second;
       uint32_t has = 0;
       if (now != fresh.entries.end()) {
-        // A structured binding cannot be captured before C++20.
-        const auto& lostWord = word;
         auto same = std::find_if(now->second.begin(), now->second.end(),
-                                 [&](const auto& pair) { return pair.second == lostWord; });
+                                 [&](const auto& other) { return other.second == word; });
         if (same != now->second.end()) has = same->first;
       }
       if (has >= count) continue;
