@@ -140,6 +140,17 @@ int main(int argc, char** argv) {
   WINE_CHECK(waitUntil([] { return has(reported, {0x44, true}) && has(arrived, {0x43, true}); }));
   WINE_CHECK(!hasVk(reported, 0x43));
   WINE_CHECK(!hasVk(arrived, 0x44));
+  // A character another program types (VK_PACKET) has no VK the tool could send on: it passes.
+  INPUT character[2] = {};
+  for (INPUT& input : character) {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = 0xE9;  // é
+    input.ki.dwFlags = KEYEVENTF_UNICODE;
+  }
+  character[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+  SendInput(2, character, sizeof(INPUT));
+  WINE_CHECK(waitUntil([] { return has(arrived, {VK_PACKET, true}); }));
+  WINE_CHECK(!hasVk(reported, VK_PACKET));
 
   // A program that does not answer for a while: keys go to the focused window meanwhile, and
   // are the program's again once it answers.
