@@ -149,13 +149,18 @@ void TsumikiFrame::releaseTreeAfterDisplayLoss() {
   if (locked) keyEventLock().Unlock();
 }
 
-std::vector<std::string> TsumikiFrame::reportLoad(const std::string& path,
-                                                  const Tsumiki::HostLoad& load) {
+void TsumikiFrame::reportLoad(const std::string& path, const Tsumiki::HostLoad& load) {
   const std::string findings = Tsumiki::findingsSummary(path, load.findings.size());
   if (!findings.empty()) std::fprintf(stderr, "tsumikifude: %s\n", findings.c_str());
   for (const std::string& note : load.notes)
     std::fprintf(stderr, "tsumikifude: %s\n", note.c_str());
-  return load.notes;
+  // A dictionary that cannot be read, or learnt words that could not be saved, leave the load
+  // going: for a person without a terminal, the first note stands on the headword label until
+  // the next key.
+  if (!load.notes.empty()) {
+    headwordLabel->SetLabelText(wxString::FromUTF8(load.notes.front()));
+    headwordLabel->SetToolTip(wxString::FromUTF8(load.notes.front()));
+  }
 }
 
 std::string TsumikiFrame::loadConfiguration(std::string path) {
@@ -164,13 +169,7 @@ std::string TsumikiFrame::loadConfiguration(std::string path) {
   const Tsumiki::HostLoad load = host.load(path);
   treeSaving = false;
   if (!load.error.empty()) return load.error;
-  // A dictionary that cannot be read leaves the load going; say so on stderr and, for a
-  // person without a terminal, on the headword label until the first key.
-  const std::vector<std::string> messages = reportLoad(path, load);
-  if (!messages.empty()) {
-    headwordLabel->SetLabelText(wxString::FromUTF8(messages.front()));
-    headwordLabel->SetToolTip(wxString::FromUTF8(messages.front()));
-  }
+  reportLoad(path, load);
   return "";
 }
 
@@ -181,8 +180,8 @@ std::string TsumikiFrame::reloadConfiguration(const std::string& path) {
   const Tsumiki::HostLoad load = host.load(path);
   treeSaving = false;
   if (!load.error.empty()) return load.error;
-  reportLoad(path, load);
   if (lastKey) refreshDisplay(lastKey->first, lastKey->second);
+  reportLoad(path, load);
   return "";
 }
 

@@ -112,8 +112,9 @@ class TsumikiFrame : public wxFrame {
   wxStaticText* messageLabel = nullptr;
   static constexpr int kMessageTop = 77;  // under the space bar's row
   wxString configurationMessage;          // as given; the label shows it fitted
-  // Says on stderr what a load found (the check's findings, notes); the notes too.
-  std::vector<std::string> reportLoad(const std::string& path, const Tsumiki::HostLoad& load);
+  // Says on stderr what a load found (the check's findings, the notes), and shows the first
+  // note on the headword label.
+  void reportLoad(const std::string& path, const Tsumiki::HostLoad& load);
 
   Tsumiki::EngineHost host;
   std::function<void()> reloadRequest;

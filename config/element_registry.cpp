@@ -32,21 +32,24 @@ TItem* make() {
 // The tree's candidate-word items are kept by the conversion layer's holder of them.
 TItem* makeHolder() { return new THolder(boost::make_shared<TAppropriateWordHolder>()); }
 
+// An attribute that takes any value (text, a reference, a file name).
 TAttributeEntry text(const char* name, TValueKind kind = TValueKind::Text,
                      const char* without = "") {
   return {name, kind, {}, "", without};
 }
 
+// One whose value the item reads as `kind`, doing `otherwise` with one it cannot read.
 TAttributeEntry read(const char* name, TValueKind kind, const char* otherwise,
                      const char* without = "") {
   return {name, kind, {}, otherwise, without};
 }
 
+// One whose value is one of `words`.
 TAttributeEntry word(const char* name, std::vector<std::string> words, const char* otherwise) {
   return {name, TValueKind::Word, std::move(words), otherwise, ""};
 }
 
-const std::vector<std::string> kTrueFalse = {"true", "false"};
+std::vector<std::string> trueFalse() { return {"true", "false"}; }
 
 TAttributeEntry modifier(const char* name) {
   return word(name, {"forceup", "forcedown"}, "the modifier is held down");
@@ -56,11 +59,13 @@ TAttributeEntry modifier(const char* name) {
 constexpr char kNoStatus[] = "the condition never holds and setstatus writes nothing";
 constexpr char kNoStatusWithout[] = "as a condition it never holds, in setstatus it writes nothing";
 
+// A composition action: "idref" names the appropriateword it edits.
 TElementEntry composition(const char* name, TItemCreator create) {
   return {name,           create, TNameCase::Exact, {text("idref", TValueKind::CompositionRef)},
           TKeeps::Listed, {}};
 }
 
+// An element with no attributes and no children.
 TElementEntry plain(const char* name, TItemCreator create) {
   return {name, create, TNameCase::Exact, {}, TKeeps::Listed, {}};
 }
@@ -96,8 +101,9 @@ std::vector<TElementEntry> makeEntries() {
        make<TSendKey>,
        anyCase,
        {read("code", K::KeyCode, "the key being handled is sent"),
-        word("iskeyup", kTrueFalse, "the key is pressed only"), modifier("shift"), modifier("ctrl"),
-        modifier("alt"), modifier("kana"), text("guideword"), read("fontcolor", K::Hex, "ignored")},
+        word("iskeyup", trueFalse(), "the key is pressed only"), modifier("shift"),
+        modifier("ctrl"), modifier("alt"), modifier("kana"), text("guideword"),
+        read("fontcolor", K::Hex, "ignored")},
        TKeeps::Listed,
        {}},
       {"usetable",
@@ -143,7 +149,7 @@ std::vector<TElementEntry> makeEntries() {
        make<TValueStatus>,
        anyCase,
        {read("name", K::StatusName, kNoStatus, kNoStatusWithout),
-        {"value", K::Word, kTrueFalse, kNoStatus, kNoStatusWithout}},
+        {"value", K::Word, trueFalse(), kNoStatus, kNoStatusWithout}},
        TKeeps::Listed,
        {"valuestatus"}},
       {"setstatus", make<TSetStatus>, exact, {}, TKeeps::Listed, {"valuestatus"}},
@@ -152,8 +158,8 @@ std::vector<TElementEntry> makeEntries() {
        make<TKeyEvent>,
        anyCase,
        {read("code", K::KeyCodeOrOther, "the event applies to every key"),
-        word("iskeyup", kTrueFalse, "the event acts on key-down only"),
-        word("dootherkey", kTrueFalse,
+        word("iskeyup", trueFalse(), "the event acts on key-down only"),
+        word("dootherkey", trueFalse(),
              "acts as \"false\": the table's \"other\" events never run")},
        TKeeps::Anything,
        {}},

@@ -1,8 +1,12 @@
 #include "conversion/learning_saver.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -24,7 +28,12 @@ std::chrono::milliseconds TLearningSaver::interval() {
 
 TLearningSaver::TLearningSaver(std::string path) : file(std::move(path)) {}
 
-TLearningSaver::~TLearningSaver() { stopThread(); }
+TLearningSaver::~TLearningSaver() {
+  stopThread();
+  // Not saved, but not lost: the file keeps them for the next dictionary of the same file.
+  std::lock_guard<std::mutex> lock(fileMutex);
+  file.apply(queue);
+}
 
 std::string TLearningSaver::load(TLearningTable& table, uint32_t maxCount) {
   std::string line = file.load(table, maxCount);
@@ -59,7 +68,11 @@ void TLearningSaver::recordText(const std::string& bytes, uint32_t maxCount) {
 
 void TLearningSaver::run() {
   // Behind the thread that handles keys when both want the processor (Linux: per thread).
+#ifdef _WIN32
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#else
   setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
   std::unique_lock<std::mutex> lock(mutex);
   while (!stopping) {
     if (!waiting) {

@@ -56,19 +56,14 @@ HostLoad EngineHost::load(const std::string& path) {
         return result;
       }
     }
-    saveKeptTrees();
-    const bool saved = holder->saveLearning();
-    holder->releaseAllHeldKeys();
-    if (!saved) {
-      // Letting the tree go would lose the words: the new tree reads the file without them.
-      // Kept aside, it saves again later; another writer's words are merged then.
+    // The tree goes before the new one reads the learning files: what it could not save
+    // (kept in NAME.unsaved, or for the process) is taken in by the new tree's dictionaries of
+    // the same files.
+    if (!holder->saveLearning())
       result.notes.push_back(
-          "learnt words could not be saved (the lines before say where): they are kept to be "
-          "saved again at the next reload and at exit");
-      keptTrees.push_back(holder);
-      if (keptTrees.size() > kMaxKeptTrees) keptTrees.erase(keptTrees.begin());
-    }
-    holder.reset();
+          "learnt words could not be saved (the lines before say where): the new tables keep "
+          "them for their next save");
+    release();
   }
   TConfigurationCheck check;
   TConfigurationLoad load = loadConfigurationText(text, path, &check);
@@ -95,14 +90,6 @@ void EngineHost::release(HeldKeys keys) {
     if (keys == HeldKeys::Release) holder->releaseAllHeldKeys();
     holder.reset();
   }
-  keptTrees.clear();
-}
-
-void EngineHost::saveKeptTrees() {
-  std::vector<boost::shared_ptr<THolder>> stillUnsaved;
-  for (const boost::shared_ptr<THolder>& tree : keptTrees)
-    if (!tree->saveLearning()) stillUnsaved.push_back(tree);
-  keptTrees.swap(stillUnsaved);
 }
 
 void EngineHost::storeLearningPair(const std::string& reading, const std::string& word) {

@@ -48,17 +48,15 @@ class EngineHost {
 
   // Reads the configuration's bytes at `path` (the name goes through no locale) and checks
   // it. Without a tree it simply loads. With one it reloads: a configuration that does not
-  // load changes nothing; otherwise the running tree saves what it learnt and releases its
-  // held keys before the new tree, read after that save, takes over. A tree whose words could
-  // not be saved is not let go with them: it is kept aside (a note says so) and saved again
-  // at each later reload until that works, and at release.
+  // load changes nothing; otherwise the running tree saves what it learnt, releases its held
+  // keys and goes before the new tree, read after that save, takes over. Words the old tree
+  // could not save reach the new tree through its learning dictionaries (a note says so).
   HostLoad load(const std::string& path);
   bool loaded() const { return bool(holder); }
 
   // One key event; nothing without a tree.
   void handleKey(int code, int kind);
-  // Lets go of the tree, and of the trees kept aside (learning dictionaries are saved as they
-  // go).
+  // Lets go of the tree (learning dictionaries are saved as it goes).
   void release(HeldKeys keys = HeldKeys::Release);
 
   // One use of `word` for `reading` (Shift_JIS) in the default candidate-word item's learning
@@ -73,15 +71,7 @@ class EngineHost {
   const StatusSnapshot& status(StatusSnapshot::Guides guides = StatusSnapshot::Guides::AsDisplayed);
 
  private:
-  // Saves the trees kept aside again; those that succeed go.
-  void saveKeptTrees();
-
-  // Trees kept aside are whole configurations: a disk that stays full through many reloads
-  // must not pile them up without end. Beyond this many the oldest goes (it tries once more).
-  static constexpr std::size_t kMaxKeptTrees = 3;
-
   boost::shared_ptr<THolder> holder;
-  std::vector<boost::shared_ptr<THolder>> keptTrees;  // oldest first; none takes keys
   StatusSnapshot snapshot;
   unsigned long changes = 1;     // counts what may change the tree's answers
   unsigned long snapshotAt = 0;  // `changes` when `snapshot` was taken

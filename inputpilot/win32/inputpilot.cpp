@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "inputpilot/win32/hook_thread.h"
 #include "inputpilot/win32/library.h"
 
 namespace InputPilot {
@@ -11,6 +12,7 @@ namespace {
 HMODULE module = nullptr;
 HANDLE mapping = nullptr;
 SharedBlock* block = nullptr;
+HookThread hookThread;
 
 void attach(HMODULE self) {
   module = self;
@@ -30,6 +32,17 @@ void detach() {
 // The installed flag and its padding as one word, so that two programs installing at once
 // cannot both win.
 volatile LONG* installWord() { return reinterpret_cast<volatile LONG*>(block); }
+
+// Removes the hook in the block: this process's on its thread, another's (a program that ended
+// without uninstalling) directly.
+void removeHook() {
+  if (hookThread.running()) {
+    hookThread.stop();
+  } else if (block->hook) {
+    UnhookWindowsHookEx(widen<HHOOK>(block->hook));
+  }
+  block->hook = 0;
+}
 
 void sendStatus(StatusCommand command) {
   UINT message = block ? block->statusMessage : 0;
@@ -63,9 +76,8 @@ extern "C" bool InstallInputPilot(HWND window) {
   block->statusMessage = RegisterWindowMessageA((name + name).c_str());
   block->inputMessage = RegisterWindowMessageA(name.c_str());
   block->ownerWindow = handle32(window);
-  if (block->hook) UnhookWindowsHookEx(widen<HHOOK>(block->hook));
-  block->hook = 0;
-  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, afterWindowProc, module, 0);
+  removeHook();
+  HHOOK hook = hookThread.start();
   block->hook = handle32(hook);
   if (!hook) {
     InterlockedExchange(installWord(), 0);
@@ -76,8 +88,7 @@ extern "C" bool InstallInputPilot(HWND window) {
 
 extern "C" bool UninstallInputPilot(void) {
   if (!block) return true;
-  if (block->hook) UnhookWindowsHookEx(widen<HHOOK>(block->hook));
-  block->hook = 0;
+  removeHook();
   InterlockedExchange(installWord(), 0);
   return true;
 }

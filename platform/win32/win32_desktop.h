@@ -25,7 +25,9 @@ class Win32Desktop : public Desktop {
   // and the desktop's may not have taken in a keystroke sent an instant ago.
   bool isKeyReleased(int vk) override;
   // Each Shift_JIS character (a byte from 0x80 up leads a pair; a lone lead byte at the end is
-  // dropped) as UTF-16 WM_IME_CHAR messages, sent one by one so that they arrive in order.
+  // dropped) as UTF-16 WM_IME_CHAR messages, sent one by one so that they arrive in order;
+  // returns when the window has taken the last (one that makes WM_CHAR of them by posting may
+  // show them a moment later).
   // An application that does not take a character within a few seconds gets none of the
   // rest, so a hung application cannot hang the tool.
   void sendImeChars(const std::string& text) override;

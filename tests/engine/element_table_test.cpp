@@ -3,7 +3,8 @@
 // configuration where an element can stand, keys are run through it, and everything the
 // tree does or answers is written down. An attribute the table lists must change that
 // record for some valid value of its kind; an attribute name the table does not give the
-// element (any name another element takes, in any letter case) must leave it as it was.
+// element (any name another element takes, in any letter case) must leave it as it was. And
+// a parent owns exactly the children its entry says it keeps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -311,6 +312,23 @@ TEST(ElementTable, NamesAnElementDoesNotListChangeNothing) {
         named = true;
       }
       if (!named) ADD_FAILURE() << entry.name << " takes some of the names it does not list";
+    }
+  }
+}
+
+TEST(ElementTable, EveryParentKeepsTheChildrenItsEntryNamesAndNoOthers) {
+  // A kept child is owned by its parent; one that is dropped goes with its last owner here.
+  for (std::size_t p = 0; p < elementEntryCount(); ++p) {
+    const TElementEntry& parentEntry = elementEntries()[p];
+    for (std::size_t c = 0; c < elementEntryCount(); ++c) {
+      const TElementEntry& childEntry = elementEntries()[c];
+      boost::shared_ptr<TItem> parent(parentEntry.create());
+      boost::shared_ptr<TItem> child(childEntry.create());
+      const boost::weak_ptr<TItem> watched = child;
+      parent->addChild(child);
+      child.reset();
+      EXPECT_EQ(!watched.expired(), keepsChild(parentEntry, childEntry.name))
+          << parentEntry.name << " with " << childEntry.name << " inside";
     }
   }
 }

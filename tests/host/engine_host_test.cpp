@@ -139,8 +139,9 @@ TEST_F(EngineHostTest, AReloadSavesTheLearntWordsBeforeTheNewTreeReadsThem) {
   EXPECT_EQ(guide(kJ), sjis("今日")) << "the new tree read the learning file after the save";
 }
 
-// The learning file's folder cannot be made while a file stands in its place.
-TEST_F(EngineHostTest, AReloadWhoseWordsCannotBeSavedKeepsThemForALaterSave) {
+// The learning file's folder cannot be made while a file stands in its place: the words are
+// saved nowhere, and the new tables must still have them.
+TEST_F(EngineHostTest, AReloadWhoseWordsCannotBeSavedHandsThemToTheNewTables) {
   const std::string blocker = scratch.at("words");
   const std::string learning = blocker + "/learning.txt";
   ASSERT_EQ(host.load(write("c.xml", "old", learning)).error, "");
@@ -155,28 +156,16 @@ TEST_F(EngineHostTest, AReloadWhoseWordsCannotBeSavedKeepsThemForALaterSave) {
   EXPECT_NE(reload.notes[0].find("could not be saved"), std::string::npos) << reload.notes[0];
   EXPECT_NE(said.find(learning), std::string::npos) << "the failure names the file: " << said;
   EXPECT_EQ(guide(kC), "new") << "the new tables run all the same";
-
-  std::filesystem::remove(blocker);
-  ASSERT_EQ(host.load(write("c.xml", "newer", learning)).error, "");
-  EXPECT_NE(readFile(learning).find(sjis("きょう /今日")), std::string::npos)
-      << "the kept tree saved at the next reload: " << readFile(learning);
-}
-
-// A tree kept aside that never saves is saved once more when the host lets go.
-TEST_F(EngineHostTest, TreesKeptAsideSaveAgainAtRelease) {
-  const std::string blocker = scratch.at("words");
-  const std::string learning = blocker + "/learning.txt";
-  ASSERT_EQ(host.load(write("c.xml", "old", learning)).error, "");
-  host.storeLearningPair(sjis("きょう"), sjis("今日"));
-  std::ofstream(blocker) << "in the way";
-  ::testing::internal::CaptureStderr();
-  ASSERT_EQ(host.load(write("c.xml", "new", learning)).error, "");
-  ::testing::internal::GetCapturedStderr();
+  host.handleKey(kK, Down);
+  EXPECT_EQ(guide(kJ), sjis("今日")) << "the new tables offer the word that was not saved";
 
   std::filesystem::remove(blocker);
   host.release();
   EXPECT_FALSE(host.loaded());
-  EXPECT_NE(readFile(learning).find(sjis("きょう /今日")), std::string::npos) << readFile(learning);
+  // The new tables found the file unreadable then: they save beside it, never over it.
+  const std::string onDisk = readFile(learning) + readFile(learning + ".unsaved");
+  EXPECT_NE(onDisk.find(sjis("きょう /今日")), std::string::npos)
+      << "the new tables saved it: " << onDisk;
   EXPECT_EQ(host.status().table, "") << "no tree, no status";
 }
 

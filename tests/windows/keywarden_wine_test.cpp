@@ -74,6 +74,7 @@ struct Program {
   HWND window = nullptr;
   BOOL installed = FALSE, secondInstall = TRUE, uninstalled = FALSE;
   HANDLE uninstallDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE awake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
   static DWORD WINAPI run(void* self) {
     auto* program = static_cast<Program*>(self);
@@ -83,7 +84,10 @@ struct Program {
     SetEvent(program->ready);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      if (message.message == kSleep) Sleep(static_cast<DWORD>(message.wParam));
+      if (message.message == kSleep) {
+        Sleep(static_cast<DWORD>(message.wParam));
+        SetEvent(program->awake);
+      }
       if (message.message == kUninstall) {
         program->uninstalled = UninstallHook();
         SetEvent(program->uninstallDone);
@@ -100,7 +104,7 @@ int secondProcess() {
   return InstallHook(window) ? 1 : 0;
 }
 
-void type(const std::string& what) { startUnix(xdotool() + " " + what); }
+void type(const std::string& what) { xdotoolRun(what); }
 
 }  // namespace
 
@@ -136,15 +140,28 @@ int main(int argc, char** argv) {
   WINE_CHECK(waitUntil([] { return has(reported, {0x44, true}) && has(arrived, {0x43, true}); }));
   WINE_CHECK(!hasVk(reported, 0x43));
   WINE_CHECK(!hasVk(arrived, 0x44));
+  // A character another program types (VK_PACKET) has no VK the tool could send on: it passes.
+  INPUT character[2] = {};
+  for (INPUT& input : character) {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = 0xE9;  // é
+    input.ki.dwFlags = KEYEVENTF_UNICODE;
+  }
+  character[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+  SendInput(2, character, sizeof(INPUT));
+  WINE_CHECK(waitUntil([] { return has(arrived, {VK_PACKET, true}); }));
+  WINE_CHECK(!hasVk(reported, VK_PACKET));
 
   // A program that does not answer for a while: keys go to the focused window meanwhile, and
   // are the program's again once it answers.
   clearAll();
-  PostThreadMessageW(program.threadId, kSleep, 3000, 0);
-  pump(1500ms);
+  PostThreadMessageW(program.threadId, kSleep, 6000, 0);
+  pump(2000ms);
   type("key e");
-  WINE_CHECK(waitUntil([] { return has(arrived, {0x45, true}); }, 1200ms));
-  pump(2500ms);
+  WINE_CHECK(waitUntil([] { return has(arrived, {0x45, true}); }, 3000ms));
+  WINE_CHECK(
+      waitUntil([&] { return WaitForSingleObject(program.awake, 0) == WAIT_OBJECT_0; }, 10000ms));
+  pump(500ms);
   type("key f");
   WINE_CHECK(waitUntil([] { return has(reported, {0x46, true}); }));
   WINE_CHECK(!hasVk(reported, 0x45));

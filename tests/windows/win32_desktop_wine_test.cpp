@@ -44,17 +44,28 @@ std::wstring textOf(HWND edit) {
   return buffer;
 }
 
+// Says what the field holds when it does not become `expected` within a few seconds.
 bool textBecomes(HWND edit, const std::wstring& expected) {
-  return waitUntil([&] { return textOf(edit) == expected; }, 3000ms);
+  if (waitUntil([&] { return textOf(edit) == expected; }, 3000ms)) return true;
+  std::fprintf(stderr, "notepad holds");
+  for (wchar_t unit : textOf(edit)) std::fprintf(stderr, " U+%04X", unsigned(unit));
+  std::fprintf(stderr, "\n");
+  return false;
 }
 
 }  // namespace
 
 int main() {
   HANDLE notepad = startProgram("notepad.exe");
+  WaitForInputIdle(notepad, 20000);
   HWND frame = nullptr, edit = nullptr;
-  if (!waitUntil([&] { return (frame = FindWindowW(L"Notepad", nullptr)) != nullptr; }, 20000ms) ||
-      !(edit = FindWindowExW(frame, nullptr, L"Edit", nullptr))) {
+  if (!waitUntil(
+          [&] {
+            frame = FindWindowW(L"Notepad", nullptr);
+            edit = frame ? FindWindowExW(frame, nullptr, L"Edit", nullptr) : nullptr;
+            return edit && IsWindowVisible(frame);
+          },
+          20000ms)) {
     desktopUnavailable("notepad did not come up");
   }
   focus(frame);
@@ -69,7 +80,9 @@ int main() {
   desktop.sendImeChars(
       "\x8a\xbf\x8e\x9a"
       "abc\x82");
-  WINE_CHECK(textOf(edit) == L"\u6f22\u5b57abc");
+  // Taken by the field when the call returns; wine's edit control turns each into a posted
+  // WM_CHAR, so the text shows a moment later.
+  WINE_CHECK(textBecomes(edit, L"\u6f22\u5b57abc"));
   desktop.sendImeChars("");
 
   // Keys: the tool's Shift applies to the key it sends; the key state follows its own keys.

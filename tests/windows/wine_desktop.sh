@@ -36,7 +36,7 @@ number=$(head -n1 "$scratch/display" 2>/dev/null)
 
 export DISPLAY=:$number WINEPREFIX=$scratch/prefix WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
-export TSUMIKI_XDOTOOL=$(command -v xdotool)
+export TSUMIKI_XDOTOOL=$(command -v xdotool) TSUMIKI_WINE_SCRATCH=$scratch
 timeout 120 "$wine" wineboot -i >/dev/null 2>&1 || unavailable "wineboot -i failed"
 # A crash must not open winedbg's dialog, which would take the keyboard focus.
 "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \

@@ -99,19 +99,37 @@ inline int runSelf(const std::string& argument) {
   return static_cast<int>(status);
 }
 
-// Starts a Unix program (wine runs ELF binaries; it does not wait for them). `line` is the
-// command line with the program's Unix path first.
-inline void startUnix(const std::string& line) {
+// Runs a shell command line on the Unix side and returns its exit status. Wine starts Unix
+// programs but neither waits for them nor tells their status, so the command leaves its status
+// in a file of the test's scratch folder (TSUMIKI_WINE_SCRATCH, from wine_desktop.sh).
+inline int runUnix(const std::string& command) {
+  static int serial = 0;
+  const char* scratch = std::getenv("TSUMIKI_WINE_SCRATCH");
+  if (!scratch || !*scratch) desktopUnavailable("TSUMIKI_WINE_SCRATCH is not set");
+  std::string unixPath = std::string(scratch) + "/unix-status." + std::to_string(++serial);
+  std::string line = "/bin/sh -c \"" + command + "; echo $? > " + unixPath + "\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  std::string command = line;
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    desktopUnavailable("cannot start " + line);
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    desktopUnavailable("cannot start " + command);
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  std::string windowsPath = "Z:" + unixPath;
+  int status = -1;
+  bool ended = waitUntil(
+      [&] {
+        FILE* file = std::fopen(windowsPath.c_str(), "r");
+        if (!file) return false;
+        bool read = std::fscanf(file, "%d", &status) == 1;
+        std::fclose(file);
+        return read;
+      },
+      std::chrono::seconds(20));
+  if (!ended) desktopUnavailable("no end of " + command);
+  return status;
 }
 
 inline std::string xdotool() {
@@ -119,19 +137,35 @@ inline std::string xdotool() {
   return path && *path ? path : "/usr/bin/xdotool";
 }
 
+// Types with xdotool (its command words, e.g. "key a"); the keys have been sent on return.
+inline void xdotoolRun(const std::string& words) {
+  if (runUnix(xdotool() + " " + words + " 2>/dev/null") != 0) {
+    desktopUnavailable("xdotool " + words + " failed");
+  }
+}
+
 // The X window behind a top-level window of this process.
 inline ULONG_PTR xWindowOf(HWND window) {
   return reinterpret_cast<ULONG_PTR>(GetPropA(window, "__wine_x11_whole_window"));
 }
 
-// Gives `window` the X focus (there is no window manager) and waits until wine has made it the
-// foreground window.
+// Gives `window` (of any process) the X focus (there is no window manager) and waits until
+// wine has made it the foreground window. A window not mapped yet refuses the focus: asked
+// again until it takes it.
 inline void focus(HWND window) {
-  ULONG_PTR x = xWindowOf(window);
-  if (!x) desktopUnavailable("the test window has no X window");
-  startUnix(xdotool() + " windowfocus --sync " + std::to_string(x));
-  if (!waitUntil([window] { return GetForegroundWindow() == window; })) {
-    desktopUnavailable("the test window did not become the foreground window");
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    ULONG_PTR x = xWindowOf(window);
+    if (x &&
+        runUnix(xdotool() + " windowfocus --sync " + std::to_string(x) + " 2>/dev/null") == 0 &&
+        waitUntil([window] { return GetForegroundWindow() == window; },
+                  std::chrono::milliseconds(2000))) {
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      desktopUnavailable("the test window did not take the focus");
+    }
+    pump(std::chrono::milliseconds(200));
   }
 }
 
