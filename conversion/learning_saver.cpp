@@ -1,11 +1,9 @@
 #include "conversion/learning_saver.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
+
+#include "conversion/background_priority.h"
 
 namespace Tsumiki {
 namespace {
@@ -58,8 +56,8 @@ void TLearningSaver::recordText(const std::string& bytes, uint32_t maxCount) {
 }
 
 void TLearningSaver::run() {
-  // Behind the thread that handles keys when both want the processor (Linux: per thread).
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+  // Behind the thread that handles keys when both want the processor.
+  lowerThisThreadPriority();
   std::unique_lock<std::mutex> lock(mutex);
   while (!stopping) {
     if (!waiting) {

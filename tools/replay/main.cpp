@@ -1,6 +1,7 @@
 // tsumiki-replay [--appdir DIR] [--check] CONFIG [EVENTS]: tries key tables without a
 // desktop; --check first explains what in CONFIG will not work as written.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "config/configuration_loader.h"
 #include "conversion/learning_dictionary.h"
 #include "conversion/program_directory.h"
+#include "tools/program_arguments.h"
 #include "tools/replay/event_lines.h"
 #include "tools/replay/replay.h"
 
@@ -29,10 +31,11 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = Tsumiki::programArguments(argc, argv);
   std::vector<std::string> files;
   bool check = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage << "\n";
       return 0;
@@ -40,8 +43,8 @@ int main(int argc, char** argv) {
     if (arg == "--check") {
       check = true;
     } else if (arg == "--appdir") {
-      if (i + 1 >= argc) return fail("--appdir needs a directory");
-      Tsumiki::setProgramDirectory(argv[++i]);
+      if (i + 1 >= args.size()) return fail("--appdir needs a directory");
+      Tsumiki::setProgramDirectory(args[++i]);
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
       return fail("unknown option \"" + arg + "\"; " + kUsage);
     } else if (arg != "--") {
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
   const bool replaying = !check || files.size() > 1;
   std::ifstream eventsFile;
   if (replaying && eventsName != "-") {
-    eventsFile.open(eventsName);
+    eventsFile.open(std::filesystem::u8path(eventsName));
     if (!eventsFile) return fail(eventsName + ": cannot open the event file");
   }
   std::istream& events = eventsName != "-" ? static_cast<std::istream&>(eventsFile) : std::cin;
