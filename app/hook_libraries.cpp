@@ -25,8 +25,10 @@ bool installInputPilot(unsigned long window) { return InstallInputPilot(window);
 void uninstallInputPilot() { UninstallInputPilot(); }
 std::string inputPilotError() {
   InputPilot::RunningCopy copy;
-  if (!InputPilot::findRunningCopy(copy))
-    return "InputPilot cannot be installed (is another copy starting?)";
+  std::string refused;
+  if (!InputPilot::findRunningCopy(copy, &refused))
+    return "InputPilot cannot be installed" +
+           (refused.empty() ? std::string(" (is another copy starting?)") : ": " + refused);
   std::string line = "TsumikiFude is already running (process " + std::to_string(copy.pid);
   if (!copy.display.empty()) line += " on display " + copy.display;
   return line + "); only one copy runs per user";

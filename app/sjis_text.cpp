@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "conversion/cp932.h"
+#include "text/cp932.h"
 
 wxString sjisToWx(const std::string& sjis) {
   return wxString::FromUTF8(Tsumiki::cp932ToUtf8Escaped(sjis));

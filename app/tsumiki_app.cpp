@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "app/app_desktop.h"
-#include "app/configuration_search.h"
 #include "app/frame_native.h"
 #include "app/hook_libraries.h"
 #include "app/installed_places.h"
@@ -18,8 +17,9 @@
 #include "app/toolkit_log.h"
 #include "app/tsumiki_frame.h"
 #include "conversion/label_translation.h"
-#include "conversion/program_directory.h"
+#include "host/configuration_search.h"
 #include "platform/x11/x11_desktop.h"
+#include "text/program_directory.h"
 
 namespace {
 
@@ -132,9 +132,7 @@ int TsumikiApp::OnExit() {
 
 std::string TsumikiApp::configurationPath() const {
   if (!configurationOverride().empty()) return configurationOverride();
-  const std::string home = homeDirectory();
-  return findConfiguration(configurationCandidates(home, configurationHome(home),
-                                                   Tsumiki::programDirectory(), kInstalledSamples));
+  return Tsumiki::findConfiguration(Tsumiki::configurationCandidates(kInstalledSamples));
 }
 
 void TsumikiApp::reloadConfiguration() {

@@ -19,16 +19,19 @@ set(BOOST_INCLUDEDIR ${TSUMIKI_WINDOWS_PREFIX}/include)
 set(Boost_NO_SYSTEM_PATHS ON)
 
 # Windows programs of the build run under wine64, each in a Wine prefix of its own
-# (tests/support/wine_run.sh); the shared base prefix is made once under the build folder.
+# (tests/support/wine_run.sh); the shared base prefix is made once under the build folder. A run
+# whose Wine did not come up (status 75) is tried again, as the desktop tests are.
 set(TSUMIKI_WINE_DIR ${CMAKE_BINARY_DIR}/wine)
-set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_SOURCE_DIR}/tests/support/wine_run.sh
-    ${TSUMIKI_WINE_DIR})
+set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_SOURCE_DIR}/tests/support/retry_desktop.sh bash
+    ${CMAKE_SOURCE_DIR}/tests/support/wine_run.sh ${TSUMIKI_WINE_DIR})
 
 # Win32 calls take wide-character strings; windows.h without its rarely used parts and min/max.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 
 # tsumiki_tool_command(VAR TARGET): the command line that runs TARGET, a program of the build, for
-# a test script: the program itself on Linux, a launcher through Wine here.
+# a test script: the program itself on Linux, a launcher through Wine here. Not through
+# retry_desktop.sh, which runs its command in the background, away from standard input;
+# wine_run.sh boots the base prefix up to three times itself.
 function(tsumiki_tool_command var target)
   set(launcher ${CMAKE_BINARY_DIR}/wine-bin/${target})
   get_property(made GLOBAL PROPERTY tsumiki_launcher_${target})

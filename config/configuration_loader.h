@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "config/read_observer.h"
-#include "conversion/load_notes.h"
 #include "items/holder.h"
+#include "text/load_notes.h"
 
 namespace Tsumiki {
 

@@ -14,8 +14,8 @@
 #include <boost/pointer_cast.hpp>
 
 #include "config/element_registry.h"
-#include "conversion/cp932.h"
 #include "items/text_rules.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/load_notes.h"
+#include "text/load_notes.h"
 
 namespace Tsumiki {
 

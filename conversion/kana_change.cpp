@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "conversion/sjis_char_separator.h"
+#include "text/sjis_char_separator.h"
 
 namespace Tsumiki {
 

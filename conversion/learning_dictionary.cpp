@@ -7,8 +7,8 @@
 
 #include "conversion/dictionary_file.h"
 #include "conversion/learning_saver.h"
-#include "conversion/load_notes.h"
-#include "conversion/program_directory.h"
+#include "text/load_notes.h"
+#include "text/program_directory.h"
 
 namespace Tsumiki {
 namespace {

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "conversion/background_priority.h"
+#include "text/background_priority.h"
 
 namespace Tsumiki {
 namespace {
@@ -22,7 +22,12 @@ std::chrono::milliseconds TLearningSaver::interval() {
 
 TLearningSaver::TLearningSaver(std::string path) : file(std::move(path)) {}
 
-TLearningSaver::~TLearningSaver() { stopThread(); }
+TLearningSaver::~TLearningSaver() {
+  stopThread();
+  // Not saved, but not lost: the file keeps them for the next dictionary of the same file.
+  std::lock_guard<std::mutex> lock(fileMutex);
+  file.apply(queue);
+}
 
 std::string TLearningSaver::load(TLearningTable& table, uint32_t maxCount) {
   std::string line = file.load(table, maxCount);

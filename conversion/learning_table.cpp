@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "text/sjis_char.h"
+
 namespace Tsumiki {
 namespace {
 
@@ -27,7 +29,7 @@ bool fitsLine(const std::string& text, bool isReading) {
   if (isReading && !text.empty() && text[0] == ';') return false;
   for (size_t i = 0; i < text.size(); ++i) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x80) {
+    if (isSjisLeadByte(byte)) {
       if (++i >= text.size()) return false;  // a lone lead byte would swallow the delimiter
       continue;
     }
@@ -164,7 +166,7 @@ void TLearningTable::forEachPair(
   };
   unsigned char byte;
   while (get(byte)) {
-    if (byte >= 0x80) {
+    if (isSjisLeadByte(byte)) {
       // A lead byte takes the next byte along, so a second byte 0x5C or 0x2F is text.
       target->push_back(static_cast<char>(byte));
       if (get(byte)) target->push_back(static_cast<char>(byte));

@@ -3,22 +3,20 @@
 #include <cstddef>
 
 #include "platform/desktop.h"
+#include "text/sjis_char.h"
 
 namespace Tsumiki {
 
 void SendImeChars(std::string text) {
-  // A lead byte (0x80 and up) with no byte after it is never delivered.
+  // A lead byte with no byte after it is never delivered.
   std::size_t i = 0;
   while (i < text.size()) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      if (i + 1 == text.size()) {
-        text.pop_back();
-        break;
-      }
-      i += 2;
-    } else {
-      i += 1;
+    const std::size_t length = sjisCharLength(text[i]);
+    if (i + length > text.size()) {
+      text.pop_back();
+      break;
     }
+    i += length;
   }
   currentDesktop().sendImeChars(text);
 }

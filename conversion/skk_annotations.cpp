@@ -1,5 +1,7 @@
 #include "conversion/skk_annotations.h"
 
+#include "text/sjis_char.h"
+
 namespace Tsumiki {
 
 void dropAnnotations(std::string& sjis) {
@@ -22,7 +24,7 @@ void dropAnnotations(std::string& sjis) {
       // Comments, and lines without a reading, are read by other rules: left as they are.
       inReading = c != ';' && c != ' ';
     }
-    if (c >= 0x80 && i + 1 < n) {
+    if (isSjisLeadByte(c) && i + 1 < n) {
       // A lead byte and whatever follows it.
       if (!skipping) {
         sjis[to++] = static_cast<char>(c);

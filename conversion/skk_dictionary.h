@@ -1,14 +1,15 @@
 // The read-only SKK-format dictionary (element "skkdictionary").
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion/base_dictionary.h"
-#include "conversion/dictionary_encoding.h"
+#include "conversion/skk_index.h"
+#include "conversion/skk_line_reader.h"
+#include "text/dictionary_encoding.h"
 
 namespace Tsumiki {
 
@@ -58,55 +59,18 @@ class TSkkDictionary : public TBaseDictionary {
   bool loadFile(const std::string& path);
 
   // Readings that have at least one candidate, and all candidates stored.
-  size_t readingCount() const { return readings; }
+  size_t readingCount() const { return index.readingCount(); }
   size_t candidateCount() const { return storedCandidates; }
 
  private:
-  // Bytes in `copies` and in a span's offset (whose top bit selects `copies`) stay below this.
-  static constexpr uint32_t kCopied = 1u << 31;
-
-  struct Span {
-    uint32_t offset;  // into `text`, or with kCopied into `copies`
-    uint32_t length;
-  };
-  struct Line {
-    Span key;
-    Span run;  // candidates, each followed by one or more "/"
-  };
-
-  std::string_view view(Span span) const {
-    const std::string& store = span.offset & kCopied ? copies : text;
-    return std::string_view(store.data() + (span.offset & ~kCopied), span.length);
-  }
-  // The first line of `reading`, or -1.
-  long find(std::string_view reading) const;
-  // Runs the byte-level reader over the text from `base` on, appending to `lines` one Line
-  // per line with candidates; pieces rebuilt go to `copies`.
-  void readLines(size_t base);
-  // Files lines[from ..] under their readings, after the lines those already have.
-  void indexLines(size_t from);
-
   void readPendingFiles();
   class Cursor;
 
   TDictionaryEncoding encoding = TDictionaryEncoding::ShiftJis;
   bool dropNotes = false;
   std::vector<std::string> pendingFiles;
-  std::string text;         // the files read, as they are
-  std::string copies;       // readings and runs whose bytes do not stand side by side in a file
-  std::vector<Line> lines;  // every line with candidates, in reading order
-  // Open-addressing hash of readings: first line + 1 in the low half, the reading hash's top
-  // bits in the high half (so most slots of other readings are passed by without reading
-  // their lines); 0 free.
-  std::vector<uint64_t> slots;
-  static uint32_t tagOf(size_t hash) { return static_cast<uint32_t>(uint64_t(hash) >> 32); }
-  static uint32_t lineOf(uint64_t slot) { return static_cast<uint32_t>(slot); }
-  static uint64_t slotEntry(size_t hash, uint32_t line) {
-    return uint64_t(tagOf(hash)) << 32 | line;
-  }
-  std::vector<uint32_t> nextLines;  // next line of the same reading + 1, 0 for none; short
-                                    // (or empty) where no later line shares a reading
-  size_t readings = 0;
+  TSkkText text;
+  TSkkIndex index;
   size_t storedCandidates = 0;
 };
 

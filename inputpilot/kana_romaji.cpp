@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "text/sjis_char.h"
+
 namespace InputPilot {
 namespace {
 
@@ -43,7 +45,7 @@ std::vector<char32_t> decodeShiftJis(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
+    if (!Tsumiki::isSjisLeadByte(lead)) {
       result.push_back(lead);
       ++i;
       continue;

@@ -31,24 +31,32 @@ std::uint32_t readField(const unsigned char* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-bool isPrivateFile(int descriptor) {
+// Why the file at the block's name is not used; "" when it is the user's own private file.
+std::string refusal(int descriptor) {
   struct stat info {};
-  return fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-         (info.st_mode & 077) == 0;
+  if (fstat(descriptor, &info) != 0) return std::strerror(errno);
+  if (!S_ISREG(info.st_mode)) return "is not a regular file";
+  if (info.st_uid != geteuid() || (info.st_mode & 077) != 0) return "is not private to this user";
+  return "";
 }
+
+// O_NONBLOCK: a FIFO or a device planted at the name must not hold the open.
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 
 }  // namespace
 
-bool findRunningCopy(RunningCopy& copy) {
+bool findRunningCopy(RunningCopy& copy, std::string* refused) {
   std::string error;
   std::string path = blockPath(error);
   if (path.empty()) return false;
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  int descriptor = ::open(path.c_str(), O_RDONLY | kOpenFlags);
   if (descriptor < 0) return false;
   struct flock lock = wholeFile(F_WRLCK);
   unsigned char bytes[kFileSize] = {};
-  bool held = isPrivateFile(descriptor) && fcntl(descriptor, F_OFD_GETLK, &lock) == 0 &&
-              lock.l_type != F_UNLCK && pread(descriptor, bytes, kFileSize, 0) >= kBlockSize;
+  const std::string why = refusal(descriptor);
+  if (refused && !why.empty()) *refused = "the shared block " + path + " " + why;
+  bool held = why.empty() && fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK &&
+              pread(descriptor, bytes, kFileSize, 0) >= kBlockSize;
   ::close(descriptor);
   if (!held) return false;
   copy.pid = static_cast<pid_t>(readField(bytes + kHook));
@@ -70,13 +78,14 @@ bool SharedBlock::open(std::string& error) {
   if (data) return true;
   name = blockPath(error);
   if (name.empty()) return false;
-  int descriptor = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int descriptor = ::open(name.c_str(), O_RDWR | O_CREAT | kOpenFlags, 0600);
   if (descriptor < 0) {
     error = "cannot open the shared block " + name + ": " + std::strerror(errno);
     return false;
   }
-  if (!isPrivateFile(descriptor)) {
-    error = "the shared block " + name + " is not private to this user; not using it";
+  const std::string why = refusal(descriptor);
+  if (!why.empty()) {
+    error = "the shared block " + name + " " + why + "; not using it";
     ::close(descriptor);
     return false;
   }

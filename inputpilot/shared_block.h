@@ -32,8 +32,10 @@ struct RunningCopy {
 };
 
 // The running copy of this user's program: false when no live process holds the block (none
-// was installed, or its owner ended; a stale block left by a crash does not count).
-bool findRunningCopy(RunningCopy& copy);
+// was installed, or its owner ended; a stale block left by a crash does not count). Never
+// waits on what is at the block's name; when that is not a private regular file, `refused`
+// (if given) says so in a line.
+bool findRunningCopy(RunningCopy& copy, std::string* refused = nullptr);
 
 // A mapping of the block. Not thread-safe; one per installing process.
 class SharedBlock {

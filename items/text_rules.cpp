@@ -4,13 +4,6 @@
 
 namespace Tsumiki {
 
-std::string toLowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 namespace {
 
 std::optional<int> readInBase(const std::string& text, std::ios_base& (*base)(std::ios_base&)) {

@@ -4,11 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace Tsumiki {
+#include "text/ascii_case.h"
 
-// ASCII letters lower-cased byte by byte (C locale). A Shift_JIS trail byte in 'A'..'Z' is
-// lowered too, so use the result for comparing and keep the original where the text matters.
-std::string toLowerAscii(std::string text);
+namespace Tsumiki {
 
 // Reads an integer the way formatted input does in hexadecimal base: leading blanks skipped,
 // optional sign and "0x"/"0X", stops at the first non-digit. Nothing when no digit is read or

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "conversion/appropriate_word.h"
-#include "conversion/cp932.h"
 #include "conversion/learning_dictionary.h"
-#include "conversion/sjis_char_separator.h"
 #include "conversion/skk_dictionary.h"
+#include "text/cp932.h"
+#include "text/sjis_char_separator.h"
 
 namespace {
 

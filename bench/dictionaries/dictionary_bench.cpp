@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "conversion/cp932.h"
 #include "conversion/dictionary_file.h"
 #include "conversion/learning_dictionary.h"
-#include "conversion/sjis_char_separator.h"
 #include "conversion/skk_dictionary.h"
+#include "text/cp932.h"
+#include "text/sjis_char_separator.h"
 
 namespace {
 

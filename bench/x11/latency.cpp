@@ -11,10 +11,10 @@
 #include <mutex>
 #include <thread>
 
-#include "conversion/cp932.h"
 #include "keywarden/keywarden.h"
 #include "platform/x11/x11_desktop.h"
 #include "tests/support/x11_testing.h"
+#include "text/cp932.h"
 
 extern char** environ;
 

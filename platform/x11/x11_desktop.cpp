@@ -6,9 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "conversion/cp932.h"
 #include "platform/x11/unicode_typist.h"
 #include "platform/x11/window_lookup.h"
+#include "text/cp932.h"
+#include "text/sjis_char_separator.h"
 
 namespace Tsumiki {
 namespace {
@@ -109,17 +110,8 @@ void X11Desktop::tapVk(int vk) {
 
 void X11Desktop::sendImeChars(const std::string& text) {
   followMapping();
-  // Characters as the item model splits Shift_JIS: a byte from 0x80 up leads a pair.
-  std::vector<std::string> characters;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      characters.push_back(text.substr(i, 1));
-    } else if (i + 1 < text.size()) {
-      characters.push_back(text.substr(i, 2));
-      ++i;
-    }
-  }
+  // Characters as the item model splits Shift_JIS.
+  const std::vector<std::string> characters = TSjisCharSeparator::split(text);
   if (characters.empty()) return;
 
   // Held modifiers would change what the focused client makes of the keys.

@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "conversion/cp932.h"
+#include "text/cp932.h"
 
 extern char** environ;
 

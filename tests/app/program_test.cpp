@@ -291,6 +291,24 @@ TEST_F(FailedStartTest, ConfigurationThatDoesNotLoad) {
   EXPECT_NE(error.find("Unknown Type \"なにか\""), std::string::npos) << error;
 }
 
+// Something planted at the shared block's name (a FIFO here) ends the start with a line that
+// names it, at once: nothing waits for a writer that never comes.
+TEST_F(ProgramTest, AFifoAtTheSharedBlocksNameEndsTheStartWithALine) {
+  ASSERT_EQ(mkfifo(sharedBlockPath().c_str(), 0600), 0);
+  run = std::make_unique<ProgramRun>(programPath(), home.path(), xvfb->displayName());
+  const std::optional<int> status = run->waitForExit(20s);
+  if (!status) {
+    ADD_FAILURE() << "start-up hangs on the FIFO: " << run->errorOutput();
+    close(open(sharedBlockPath().c_str(), O_WRONLY | O_NONBLOCK));  // lets it go
+  } else {
+    EXPECT_EQ(*status, 1);
+  }
+  const std::string error = run->errorOutput();
+  EXPECT_NE(error.find(sharedBlockPath() + " is not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(error.find("another copy"), std::string::npos) << error;
+  std::filesystem::remove(sharedBlockPath());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) { return AppTesting::runInOwnRuntimeDirectory(argc, argv); }

@@ -13,7 +13,7 @@
 #include "config/element_registry.h"
 #include "conversion/appropriate_word.h"
 #include "conversion/base_dictionary.h"
-#include "conversion/cp932.h"
+#include "text/cp932.h"
 
 namespace Tsumiki::testing {
 

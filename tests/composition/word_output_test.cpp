@@ -32,7 +32,8 @@ using testing::u8;
 struct Session {
   RecordingDesktop desktop;
   ScopedDesktop scoped{desktop};
-  boost::shared_ptr<THolder> holder = boost::make_shared<THolder>();
+  boost::shared_ptr<THolder> holder =
+      boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
   boost::shared_ptr<TAppropriateWord> word = boost::make_shared<TAppropriateWord>();
   boost::shared_ptr<TLearningDictionary> learning = boost::make_shared<TLearningDictionary>();
 
@@ -200,7 +201,7 @@ TEST(WordOutput, ATreeReleasedWhileTheWordIsTypedSavesWhatItLearnt) {
   const std::string path = directory.at("learning.txt");
   RecordingDesktop desktop;
   ScopedDesktop scoped{desktop};
-  auto holder = boost::make_shared<THolder>();
+  auto holder = boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
   {
     auto word = boost::make_shared<TAppropriateWord>();
     word->setAttribute("id", "w");

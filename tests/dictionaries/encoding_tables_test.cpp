@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "conversion/cp932.h"
-#include "conversion/eucjp_ms.h"
+#include "text/cp932.h"
+#include "text/eucjp_ms.h"
 
 #ifndef _WIN32
-#include "conversion/iconv_converter.h"
+#include "text/iconv_converter.h"
 #endif
 
 namespace Tsumiki {
@@ -57,12 +57,6 @@ std::string hex(uint64_t value) {
   return text;
 }
 
-std::string hexBytes(const std::string& bytes) {
-  std::string text;
-  for (unsigned char c : bytes) text += hex(c).substr(14);
-  return text;
-}
-
 TEST(EncodingTablesTest, EveryCharacterConvertsAsOnLinux) {
   TDigest cp932, unicode, euc;
   everySequence(false, [&](const std::string& sjis) { cp932.add(cp932ToUtf8(sjis)); });
@@ -85,6 +79,12 @@ TEST(EncodingTablesTest, EscapedTextKeepsWhatConverts) {
 }
 
 #ifndef _WIN32
+std::string hexBytes(const std::string& bytes) {
+  std::string text;
+  for (unsigned char c : bytes) text += hex(c).substr(14);
+  return text;
+}
+
 // The computed eucJP-ms conversion (the Windows build's) against glibc's.
 TEST(EncodingTablesTest, EucJpMsAnswersAsIconvForEverySequence) {
   TIconvConverter toSjis("CP932", "EUC-JP-MS"), toUtf8("UTF-8", "EUC-JP-MS");

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/sjis_char_separator.h"
 #include "sjis.h"
+#include "text/sjis_char_separator.h"
 
 namespace Tsumiki {
 namespace {

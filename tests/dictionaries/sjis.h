@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/cp932.h"
+#include "text/cp932.h"
 
 namespace Tsumiki {
 

@@ -8,10 +8,10 @@
 #include <random>
 #include <sstream>
 
-#include "conversion/program_directory.h"
 #include "reference_skk_reader.h"
 #include "sjis.h"
 #include "tests/support/scratch_directory.h"
+#include "text/program_directory.h"
 
 namespace Tsumiki {
 namespace {

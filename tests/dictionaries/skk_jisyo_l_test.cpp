@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "conversion/cp932.h"
 #include "conversion/skk_dictionary.h"
+#include "text/cp932.h"
 
 #ifndef SKK_JISYO_L
 #error SKK_JISYO_L must name the Shift_JIS dictionary

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "conversion/cp932.h"
+#include "text/cp932.h"
 
 namespace Tsumiki::Testing {
 

@@ -1,9 +1,9 @@
 // Keycodes of the US and JIS keyboards read as VK codes, and the keys that send a VK.
-#include "platform/fcitx5/xkb_vk_map.h"
+#include "fcitx5/xkb_vk_map.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/fcitx5/key_names.h"
+#include "fcitx5/key_names.h"
 
 namespace Tsumiki {
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <string>
 
 #include "inputpilot/block_place.h"
@@ -155,6 +156,7 @@ TEST_F(SharedBlockTest, PlantedBlockIsNotUsed) {
        }},
       {"a symbolic link", [&] { ASSERT_EQ(symlink(elsewhere.c_str(), path.c_str()), 0); }},
       {"a directory", [&] { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
   };
   for (const auto& planted : cases) {
     SCOPED_TRACE(planted.what);
@@ -164,6 +166,20 @@ TEST_F(SharedBlockTest, PlantedBlockIsNotUsed) {
     std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("InputPilot: "), std::string::npos) << errors;
     EXPECT_NE(errors.find(path), std::string::npos) << "the line names the file: " << errors;
+    // Asking who holds it, as a refused start does, must not wait for a writer of a FIFO.
+    std::string refused;
+    std::future<bool> found = std::async(std::launch::async, [&refused] {
+      RunningCopy copy;
+      return findRunningCopy(copy, &refused);
+    });
+    if (found.wait_for(std::chrono::seconds(3)) == std::future_status::timeout) {
+      ADD_FAILURE() << "findRunningCopy waits on what is at the block's name";
+      close(open(path.c_str(), O_WRONLY | O_NONBLOCK));  // lets it go
+    }
+    EXPECT_FALSE(found.get());
+    if (std::string(planted.what) != "a symbolic link") {  // not opened at all
+      EXPECT_EQ(refused.find("the shared block " + path + " is not "), 0u) << refused;
+    }
     std::system(("rm -rf " + path).c_str());
   }
   struct stat info {};

@@ -5,7 +5,8 @@
 #
 # A base prefix is made once under WINE_DIR (wineboot, about 7 s) and reused; each run gets a
 # private prefix beside it that shares the base's C:\windows and program folders and has its own
-# registry copy and an empty profile folder (%USERPROFILE%, what the program takes as its home).
+# registry copy and a profile folder of its own, empty but for Temp (%USERPROFILE%, what the
+# program takes as its home).
 # The run's Wine server and whatever it left running are ended with it. A Wine that does not come
 # up ends the run with status 75 (tests/support/desktop_unavailable.h), the status the desktop
 # tests' retry runs again; any other status is the program's own.
@@ -36,11 +37,17 @@ base=$wine_dir/base
 {
   flock 9
   if [ ! -f "$base/.tsumiki-ready" ]; then
-    rm -rf "$base"
-    if ! WINEPREFIX=$base timeout 120 wineboot -i >"$wine_dir/wineboot.log" 2>&1; then
+    booted=false
+    for try in 1 2 3; do
+      rm -rf "$base"
+      if WINEPREFIX=$base timeout 120 wineboot -i >"$wine_dir/wineboot.log" 2>&1; then
+        booted=true
+        break
+      fi
       WINEPREFIX=$base wineserver -k 2>/dev/null
-      unavailable "wineboot of $base failed (see $wine_dir/wineboot.log)"
-    fi
+      echo "wine_run.sh: wineboot of $base failed (try $try of 3)" >&2
+    done
+    $booted || unavailable "wineboot of $base failed (see $wine_dir/wineboot.log)"
     # A crash prints its report instead of opening winedbg's window.
     WINEPREFIX=$base timeout 60 "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
       /t REG_DWORD /d 0 /f >>"$wine_dir/wineboot.log" 2>&1
@@ -58,7 +65,7 @@ finish() {
 }
 trap 'finish; exit 143' TERM INT
 cp "$base"/*.reg "$base"/.update-timestamp "$run"/ || { finish; unavailable "cannot copy $base"; }
-mkdir -p "$run/dosdevices" "$run/drive_c/users/$(id -un)"
+mkdir -p "$run/dosdevices" "$run/drive_c/users/$(id -un)/Temp"
 ln -s ../drive_c "$run/dosdevices/c:"
 ln -s / "$run/dosdevices/z:"
 for entry in "$base"/drive_c/*; do

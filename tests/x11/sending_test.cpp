@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "conversion/cp932.h"
 #include "tests/x11/hooked_desktop.h"
+#include "text/cp932.h"
 
 extern char** environ;
 

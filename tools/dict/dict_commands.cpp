@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/cp932.h"
 #include "conversion/dictionary_file.h"
 #include "conversion/learning_dictionary.h"
-#include "conversion/load_notes.h"
 #include "conversion/skk_annotations.h"
 #include "conversion/skk_dictionary.h"
+#include "text/cp932.h"
+#include "text/load_notes.h"
 #ifdef _WIN32
-#include "conversion/wide_text_win32.h"
+#include "text/wide_text_win32.h"
 #endif
 
 namespace Tsumiki {

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "conversion/dictionary_encoding.h"
+#include "text/dictionary_encoding.h"
 
 namespace Tsumiki {
 

@@ -21,7 +21,8 @@ enum class FromEncoding { EucJp, Utf8 };
 
 const char kUsage[] =
     "usage: tsumiki-dict convert [--from euc-jp|utf-8] [--drop-annotations] IN OUT | "
-    "tsumiki-dict lookup [--learning | --from euc-jp|utf-8] [--drop-annotations] [--count] DICT";
+    "tsumiki-dict lookup [--learning | --from euc-jp|utf-8] [--drop-annotations] [--count] DICT | "
+    "tsumiki-dict --version";
 
 // All of standard input, read in large blocks (far faster than through std::cin).
 std::string readStandardInput() {
@@ -55,6 +56,10 @@ int run(const std::vector<std::string>& args) {
   if (args.empty()) throw DictError{kUsage};
   if (args[0] == "--help" || args[0] == "-h") {
     std::cout << kUsage << "\n";
+    return 0;
+  }
+  if (args[0] == "--version") {
+    std::cout << "tsumiki-dict " << TSUMIKI_VERSION << "\n";
     return 0;
   }
   std::vector<std::string> files;

@@ -11,12 +11,12 @@
 #include <stdexcept>
 
 #include "config/configuration_loader.h"
-#include "conversion/cp932.h"
 #include "items/holder.h"
 #include "keywarden/keywarden.h"
 #include "platform/recording_desktop.h"
 #include "platform/x11/x11_desktop.h"
 #include "tests/support/x11_testing.h"
+#include "text/cp932.h"
 
 using namespace Tsumiki;
 using namespace Tsumiki::Testing;

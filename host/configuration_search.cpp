@@ -1,0 +1,51 @@
+#include "host/configuration_search.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "text/program_directory.h"
+
+namespace Tsumiki {
+
+std::string configurationHome(const std::string& homeDirectory) {
+  // A relative value is invalid by the XDG rules and is ignored like an unset one.
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  if (configHome && configHome[0] == '/') return configHome;
+  return homeDirectory + "/.config";
+}
+
+std::vector<std::string> configurationCandidates(const std::string& homeDirectory,
+                                                 const std::string& configHome,
+                                                 const std::string& programDirectory,
+                                                 const std::string& installedSamples) {
+  std::vector<std::string> candidates = {
+      homeDirectory + "/.tsumikifude",
+      homeDirectory + "/tsumikifude.xml",
+      configHome + "/tsumikifude/tsumikifude.xml",
+      programDirectory + "/tsumikifude.xml",
+      programDirectory + "/../../sample/tsumikifude.xml",
+      programDirectory + "/../../sample/qwerty.xml",
+  };
+  if (!installedSamples.empty()) {
+    candidates.push_back(programDirectory + "/" + installedSamples + "/tsumikifude.xml");
+    candidates.push_back(programDirectory + "/" + installedSamples + "/qwerty.xml");
+  }
+  return candidates;
+}
+
+std::vector<std::string> configurationCandidates(const std::string& installedSamples) {
+  const std::string home = homeDirectoryPath();
+  return configurationCandidates(home, configurationHome(home), programDirectory(),
+                                 installedSamples);
+}
+
+std::string findConfiguration(const std::vector<std::string>& candidates) {
+  for (const std::string& path : candidates) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) return withoutDotSegments(path);
+  }
+  return "";
+}
+
+}  // namespace Tsumiki
