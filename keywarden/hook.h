@@ -37,7 +37,8 @@ class Hook {
   Atom message() const { return keyMessage; }
 
   enum class End { Uninstalled, ProgramGone, WindowGone };
-  // Serves until the program asks to uninstall (a byte on `control`), ends (`control` or the
+  // Serves until the program asks to uninstall (a byte other than kPing on `control`, which
+  // is answered in kind), ends (`control` or the
   // pidfd `programFd` tell), or its window is destroyed. Before it returns, every key not
   // handled has been given back, every key the program holds on the server is released, and
   // no keyboard is grabbed.
