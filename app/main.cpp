@@ -8,9 +8,9 @@
 
 #include "app/autostart.h"
 #include "app/command_line.h"
-#include "app/configuration_search.h"
 #include "app/toolkit_log.h"
 #include "app/tsumiki_app.h"
+#include "host/configuration_search.h"
 #include "text/program_directory.h"
 
 wxIMPLEMENT_APP_NO_MAIN(TsumikiApp);
@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
         const std::string config =
             line.configPath.empty() ? "" : std::filesystem::absolute(line.configPath).string();
         const std::string done =
-            setAutostart(line.autostart, configurationHome(homeDirectory()), program, config);
+            setAutostart(line.autostart, Tsumiki::configurationHome(Tsumiki::homeDirectoryPath()),
+                         program, config);
         std::printf("tsumikifude: %s\n", done.c_str());
         return 0;
       } catch (const std::runtime_error& error) {

@@ -5,24 +5,20 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "app/frame_native.h"
 #include "app/key_layout.h"
+#include "app/message_lines.h"
 #include "app/sjis_text.h"
 #include "app/tsumiki_about_frame.h"
 #include "app/tsumiki_icon.h"
 #include "app/tsumiki_regist_word_frame.h"
 #include "app/tsumiki_task_bar_icon.h"
 #include "app/tsumiki_text.h"
-#include "config/configuration_check.h"
-#include "config/configuration_loader.h"
-#include "conversion/appropriate_word.h"
+#include "text/program_directory.h"
 
 namespace {
 
@@ -33,7 +29,7 @@ constexpr long kChildWindowStyle =
 // The frame whose tree a lost display must still release: the newest one, until its
 // destructor has released the tree (under keyEventLock).
 std::atomic<TsumikiFrame*> treeOwner{nullptr};
-// A frame's tree is being released, learning dictionaries saved, right now.
+// A frame's tree is being released or replaced, learning dictionaries saved, right now.
 std::atomic<bool> treeSaving{false};
 
 }  // namespace
@@ -104,9 +100,11 @@ wxEND_EVENT_TABLE()
   globalValueLabel = valueLabel("GlobalValue", 142, 63);
   keyTableLabel = valueLabel("KeyTable", 20, 78);
   headwordLabel = valueLabel("Headword", 142, 78);
-  // Room to the right of the headword, left of the text field; the whole line is its tooltip.
-  messageLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(260, 80), wxSize(260, 14),
-                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "staticText");
+  // Room to the right of the headword, under the space bar's row and left of the text field,
+  // down to the bottom (fitMessage); the whole message is its tooltip.
+  messageLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(260, kMessageTop),
+                                  wxSize(260, 14), wxST_NO_AUTORESIZE, "staticText");
+  messageLabel->SetFont(keyFont);
   messageLabel->SetForegroundColour(*wxRED);
   forwardMouse(messageLabel);
 }
@@ -131,11 +129,10 @@ TsumikiFrame::~TsumikiFrame() {
 
 void TsumikiFrame::releaseHolder() {
   wxMutexLocker lock(keyEventLock());
-  if (!holder) return;
-  holder->releaseAllHeldKeys();
+  if (!host.loaded()) return;
   // Saving the learning dictionaries touches no X connection: a lost display waits for it.
   treeSaving = true;
-  holder.reset();
+  host.release();
   treeSaving = false;
 }
 
@@ -147,82 +144,74 @@ void TsumikiFrame::releaseTreeAfterDisplayLoss() {
     locked = keyEventLock().TryLock() == wxMUTEX_NO_ERROR;
     if (!locked) wxMilliSleep(10);
   }
-  if (TsumikiFrame* frame = treeOwner.load()) frame->holder.reset();
+  if (TsumikiFrame* frame = treeOwner.load())
+    frame->host.release(Tsumiki::EngineHost::HeldKeys::Leave);
   if (locked) keyEventLock().Unlock();
 }
 
-namespace {
-
-// The reader is handed the bytes, not the name: it would pass the name through the locale's
-// encoding and miss a file whose directory name is not valid in it.
-std::string readConfigurationText(const std::string& path, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream document;
-  if (file) document << file.rdbuf();
-  if (!file || file.bad()) error = path + ": cannot be read: " + std::strerror(errno);
-  return document.str();
+void TsumikiFrame::reportLoad(const std::string& path, const Tsumiki::HostLoad& load) {
+  const std::string findings = Tsumiki::findingsSummary(path, load.findings.size());
+  if (!findings.empty()) std::fprintf(stderr, "tsumikifude: %s\n", findings.c_str());
+  for (const std::string& note : load.notes)
+    std::fprintf(stderr, "tsumikifude: %s\n", note.c_str());
+  // A dictionary that cannot be read, or learnt words that could not be saved, leave the load
+  // going: for a person without a terminal, the first note stands on the headword label until
+  // the next key.
+  if (!load.notes.empty()) {
+    headwordLabel->SetLabelText(wxString::FromUTF8(load.notes.front()));
+    headwordLabel->SetToolTip(wxString::FromUTF8(load.notes.front()));
+  }
 }
 
-}  // namespace
-
 std::string TsumikiFrame::loadConfiguration(std::string path) {
-  std::string error;
-  const std::string text = readConfigurationText(path, error);
-  if (!error.empty()) return error;
-  Tsumiki::TConfigurationCheck check;
-  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(text, path, &check);
-  if (!load.holder) return load.error;
-  if (const size_t findings = check.findings().size())
-    std::fprintf(stderr, "tsumikifude: %s: %zu %s; see them with: tsumiki-replay --check %s\n",
-                 path.c_str(), findings, findings == 1 ? "warning" : "warnings", path.c_str());
-  // A dictionary that cannot be read leaves the load going; say so on stderr and, for a
-  // person without a terminal, on the headword label until the first key.
-  const std::vector<std::string> messages = Tsumiki::startupMessages(load);
-  for (const std::string& message : messages)
-    std::fprintf(stderr, "tsumikifude: %s\n", message.c_str());
   wxMutexLocker lock(keyEventLock());
-  holder = load.holder;
-  if (!messages.empty()) {
-    headwordLabel->SetLabelText(wxString::FromUTF8(messages.front()));
-    headwordLabel->SetToolTip(wxString::FromUTF8(messages.front()));
-  }
+  treeSaving = true;
+  const Tsumiki::HostLoad load = host.load(path);
+  treeSaving = false;
+  if (!load.error.empty()) return load.error;
+  reportLoad(path, load);
   return "";
 }
 
 std::string TsumikiFrame::reloadConfiguration(const std::string& path) {
-  std::string error;
-  const std::string text = readConfigurationText(path, error);
-  if (!error.empty()) return error;
-  {
-    // A trial first, so that a configuration that does not load changes nothing. Its tree
-    // read the learning files as they were before this run's words were saved: it goes.
-    Tsumiki::TConfigurationLoad trial = Tsumiki::loadConfigurationText(text, path);
-    if (!trial.holder) return trial.error;
-  }
   wxMutexLocker lock(keyEventLock());
-  releaseHolder();
-  Tsumiki::TConfigurationLoad load = Tsumiki::loadConfigurationText(text, path);
-  holder = load.holder;
-  if (!holder) return load.error;
-  for (const std::string& message : Tsumiki::startupMessages(load))
-    std::fprintf(stderr, "tsumikifude: %s\n", message.c_str());
+  // Reading and saving touch no X connection: a lost display waits for them.
+  treeSaving = true;
+  const Tsumiki::HostLoad load = host.load(path);
+  treeSaving = false;
+  if (!load.error.empty()) return load.error;
   if (lastKey) refreshDisplay(lastKey->first, lastKey->second);
+  reportLoad(path, load);
   return "";
 }
 
 void TsumikiFrame::showConfigurationMessage(const wxString& message) {
-  messageLabel->SetLabelText(message);
+  configurationMessage = message;
   messageLabel->SetToolTip(message);
+  fitMessage();
+  // Shown whatever the mode: the person just asked for the reload.
   if (!message.empty()) Show(true);
+}
+
+void TsumikiFrame::fitMessage() {
+  // The label reaches the bottom of the client area, which the window manager's decorations
+  // decide: as many lines as fit there.
+  const int height = std::max(GetClientSize().GetHeight() - kMessageTop - 1, 1);
+  messageLabel->SetSize(messageLabel->GetSize().GetWidth(), height);
+  const int lineHeight = std::max(messageLabel->GetTextExtent("Ag").GetHeight(), 1);
+  const wxString home = wxString::FromUTF8(Tsumiki::homeDirectoryPath());
+  messageLabel->SetLabelText(fitMessageLines(
+      configurationMessage, home, messageLabel->GetSize().GetWidth(), height / lineHeight,
+      [this](const wxString& line) { return messageLabel->GetTextExtent(line).GetWidth(); }));
 }
 
 void TsumikiFrame::handleKeyMessage(long wParam, long lParam) {
   wxMutexLocker lock(keyEventLock());
-  if (!holder) return;
+  if (!host.loaded()) return;
   const int code = static_cast<int>(wParam & 0xFF);
   const int kind = lParam != 0 ? Tsumiki::Up : Tsumiki::Down;
   ++keyEventDepth;
-  holder->handleKey(code, kind);
+  host.handleKey(code, kind);
   refreshDisplay(code, kind);
   --keyEventDepth;
   lastKey = std::make_pair(code, kind);
@@ -230,24 +219,21 @@ void TsumikiFrame::handleKeyMessage(long wParam, long lParam) {
 
 void TsumikiFrame::refreshDisplay(int code, int kind) {
   wxMutexLocker lock(keyEventLock());
-  if (!holder) return;
-  keyTableLabel->SetLabelText(sjisToWx(holder->getCurrentTableId()));
-  boost::shared_ptr<Tsumiki::TAppropriateWord> word = holder->getAppropriateWord("").lock();
-  headwordLabel->SetLabelText(word ? sjisToWx(word->headword()) : wxString());
-  wxString values;
-  for (unsigned i = 0; i < holder->statusCount(); ++i) values += holder->getStatus(i) ? '1' : '0';
-  globalValueLabel->SetLabelText(values);
-  for (TsumikiText* label : keyLabels)
-    label->SetLabelText(sjisToWx(holder->getCurrentGuideWord(label->getCode(), Tsumiki::Down)));
+  if (!host.loaded()) return;
+  const Tsumiki::StatusSnapshot& status = host.status();
+  keyTableLabel->SetLabelText(sjisToWx(status.table));
+  headwordLabel->SetLabelText(sjisToWx(status.headword));
+  globalValueLabel->SetLabelText(status.digits);
+  // The labels stand in the snapshot's order (key_layout.cpp).
+  for (std::size_t i = 0; i < keyLabels.size() && i < status.guideWords.size(); ++i)
+    keyLabels[i]->SetLabelText(sjisToWx(status.guideWords[i]));
   codeLabel->SetLabelText(wxString::Format("0x%x", code));
   statusLabel->SetLabelText(kind == Tsumiki::Up ? _("Up") : _("Down"));
 }
 
 void TsumikiFrame::storeLearningPair(std::string reading, std::string word) {
   wxMutexLocker lock(keyEventLock());
-  if (!holder) return;
-  if (boost::shared_ptr<Tsumiki::TAppropriateWord> item = holder->getAppropriateWord("").lock())
-    item->storeLearning(reading, word);
+  host.storeLearningPair(reading, word);
 }
 
 void TsumikiFrame::openRegistWordFrame() {
@@ -256,10 +242,7 @@ void TsumikiFrame::openRegistWordFrame() {
   std::string headword;
   {
     wxMutexLocker lock(keyEventLock());
-    if (holder) {
-      if (boost::shared_ptr<Tsumiki::TAppropriateWord> item = holder->getAppropriateWord("").lock())
-        headword = item->headword();
-    }
+    headword = host.headword();
   }
   window->setTexts(headword);
   if (shownOnce) {
@@ -326,6 +309,7 @@ void TsumikiFrame::fitDecorations() {
 
 void TsumikiFrame::OnSize(wxSizeEvent& event) {
   fitDecorations();
+  if (messageLabel) fitMessage();
   event.Skip();
 }
 

@@ -8,14 +8,13 @@
 #include <wx/thread.h>
 #include <wx/timer.h>
 
-#include <boost/shared_ptr.hpp>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "items/holder.h"
+#include "host/engine_host.h"
 
 class TsumikiText;
 class TsumikiTaskBarIcon;
@@ -34,15 +33,16 @@ class TsumikiFrame : public wxFrame {
   // (learning dictionaries are saved as it goes).
   ~TsumikiFrame() override;
 
-  // Reads the configuration at `path` and keeps its holder. On failure answers the reader's
-  // one-line error in UTF-8 (file, position, what failed) and keeps the previous holder;
-  // else "".
+  // Reads the configuration at `path` and keeps its tree; says on stderr how many findings
+  // the configuration check has, and names a dictionary that cannot be read there and on
+  // the headword label. On failure answers the reader's one-line error in UTF-8 (file,
+  // position, what failed); else "".
   std::string loadConfiguration(std::string path);
-  bool hasConfiguration() const { return bool(holder); }
-  // Reads `path` in place of the running configuration. When it does not load, the running
-  // tree stays and the error is answered as by loadConfiguration. Otherwise the keys held
-  // for the desktop are released and the learnt words saved before the new tree, read after
-  // that save, takes over. Not to be called inside a key event (isHandlingKey).
+  bool hasConfiguration() const { return host.loaded(); }
+  // Reads `path` in place of the running configuration (EngineHost::load says how: the
+  // running tree stays when the file does not load, the learnt words are saved first). The
+  // error is answered as by loadConfiguration. Not to be called inside a key event
+  // (isHandlingKey).
   std::string reloadConfiguration(const std::string& path);
   bool isHandlingKey() const { return keyEventDepth > 0; }
   // What "Reload configuration" in the menu does (nothing until set).
@@ -96,6 +96,8 @@ class TsumikiFrame : public wxFrame {
   void OnSize(wxSizeEvent& event);
   void OnDecorationTimer(wxTimerEvent& event);
   void fitDecorations();
+  // Lays the configuration message out in the lines the message label has room for.
+  void fitMessage();
   // Clicks on a label belong to the frame, as they would with labels that ignore the mouse.
   void forwardMouse(wxWindow* child);
 
@@ -108,7 +110,13 @@ class TsumikiFrame : public wxFrame {
   wxStaticText* headwordLabel = nullptr;
   wxStaticText* globalValueLabel = nullptr;
   wxStaticText* messageLabel = nullptr;
-  boost::shared_ptr<Tsumiki::THolder> holder;
+  static constexpr int kMessageTop = 77;  // under the space bar's row
+  wxString configurationMessage;          // as given; the label shows it fitted
+  // Says on stderr what a load found (the check's findings, the notes), and shows the first
+  // note on the headword label.
+  void reportLoad(const std::string& path, const Tsumiki::HostLoad& load);
+
+  Tsumiki::EngineHost host;
   std::function<void()> reloadRequest;
   int keyEventDepth = 0;
   std::optional<std::pair<int, int>> lastKey;  // code and kind of the last key event

@@ -12,24 +12,6 @@
 namespace Tsumiki {
 namespace {
 
-bool anyCaseAttributes(const std::string& element) {
-  static const std::set<std::string> names = {"keyevent",      "sendkey",  "valuestatus",
-                                              "sendimeword",   "inputime", "setglobalimestatus",
-                                              "inputglobalime"};
-  return names.count(element) != 0;
-}
-
-bool namesComposition(const std::string& element) {
-  static const std::set<std::string> names = {"inputime",
-                                              "sendimeword",
-                                              "deleteimeheadword",
-                                              "deleteimefirsttoken",
-                                              "deleteimelasttoken",
-                                              "changeimelasttokentodakuon",
-                                              "changeimelasttokentohandakuon"};
-  return names.count(element) != 0;
-}
-
 std::string shown(const std::string& sjis) { return cp932ToUtf8Escaped(sjis); }
 
 std::string position(long line, long column) {
@@ -47,6 +29,7 @@ enum Edges { kNone = 0, kDown = 1, kUp = 2 };
 void TConfigurationCheck::elementStarted(const TElementRead& element) {
   Node node;
   node.read = element;
+  node.entry = findElement(element.name);
   node.parent = open.empty() ? -1 : open.back();
   const int index = static_cast<int>(nodes.size());
   if (node.parent >= 0) nodes[static_cast<size_t>(node.parent)].children.push_back(index);
@@ -59,7 +42,7 @@ void TConfigurationCheck::elementEnded() {
 }
 
 const std::string* TConfigurationCheck::attribute(const Node& node, const std::string& name) const {
-  const bool anyCase = anyCaseAttributes(node.read.name);
+  const bool anyCase = node.entry && node.entry->attributeCase == TNameCase::AnyCase;
   const std::string* found = nullptr;
   for (const auto& [given, value] : node.read.attributes)
     if ((anyCase ? toLowerAscii(given) : given) == name) found = &value;
@@ -68,22 +51,25 @@ const std::string* TConfigurationCheck::attribute(const Node& node, const std::s
 
 void TConfigurationCheck::elementFindings(const Node& node, std::vector<TFinding>& out) const {
   const TElementRead& read = node.read;
+  if (!node.entry) return;  // the reader makes no element it does not know
+  const TElementEntry& entry = *node.entry;
   for (const auto& [name, value] : read.attributes)
-    if (auto finding = attributeFinding(read.name, name, value))
+    if (auto finding = attributeFinding(entry, name, value))
       out.push_back(at(read, read.name + ": " + *finding));
-  for (const char* name : {"name", "value", "index", "idref", "href"}) {
-    if (attribute(node, name)) continue;
-    if (read.name == "valuestatus" && std::string(name) == "value") {
+  for (const TAttributeEntry& wanted : entry.attributes) {
+    if (wanted.without.empty() || attribute(node, wanted.name)) continue;
+    if (read.name == "valuestatus" && wanted.name == "value") {
+      // This one built-in fact is tested without a value.
       const std::string* status = attribute(node, "name");
       if (status && toLowerAscii(*status) == "currentequalsecondfromlasttime") continue;
     }
-    if (auto finding = missingAttributeFinding(read.name, name)) out.push_back(at(read, *finding));
+    out.push_back(at(read, read.name + " without \"" + wanted.name + "\": " + wanted.without));
   }
   if (node.parent >= 0) {
-    const std::string& parent = nodes[static_cast<size_t>(node.parent)].read.name;
-    if (!keepsChild(parent, read.name))
-      out.push_back(at(
-          read, read.name + " inside " + parent + " is dropped: " + parent + " does not keep it"));
+    const Node& parent = nodes[static_cast<size_t>(node.parent)];
+    if (parent.entry && !keepsChild(*parent.entry, read.name))
+      out.push_back(at(read, read.name + " inside " + parent.read.name +
+                                 " is dropped: " + parent.read.name + " does not keep it"));
   }
   for (const TLoadNote& note : read.notes) out.push_back(at(read, note.text));
 }
@@ -144,12 +130,14 @@ void TConfigurationCheck::tableFindings(std::vector<TFinding>& out) const {
       const Node& node = nodes[static_cast<size_t>(walk.back())];
       walk.pop_back();
       walk.insert(walk.end(), node.children.begin(), node.children.end());
-      if (node.read.name != "changetable" && node.read.name != "usetable") continue;
-      const std::string* idref = attribute(node, "idref");
-      if (!idref) continue;
-      auto target = tableById.find(*idref);
-      if (target != tableById.end() && reached.insert(target->second).second)
-        pending.push_back(target->second);
+      if (!node.entry) continue;
+      for (const TAttributeEntry& reference : node.entry->attributes) {
+        const std::string* idref = attribute(node, reference.name);
+        if (reference.kind != TValueKind::TableRef || !idref) continue;
+        auto target = tableById.find(*idref);
+        if (target != tableById.end() && reached.insert(target->second).second)
+          pending.push_back(target->second);
+      }
     }
   }
   for (const auto& [id, table] : tableById) {
@@ -172,20 +160,25 @@ void TConfigurationCheck::referenceFindings(std::vector<TFinding>& out) const {
     if (node.read.name == "appropriateword") compositions.push_back(id ? *id : std::string());
   }
   for (const Node& node : nodes) {
+    if (!node.entry) continue;
     const std::string& name = node.read.name;
-    const std::string* idref = attribute(node, "idref");
-    if (!idref) continue;
-    if ((name == "changetable" || name == "usetable") && !tables.count(*idref)) {
-      out.push_back(at(node.read, name + ": idref=\"" + shown(*idref) +
-                                      "\" names no table: the action does nothing"));
-    } else if (namesComposition(name) && !idref->empty() &&
-               std::find(compositions.begin(), compositions.end(), *idref) == compositions.end()) {
-      std::string instead = compositions.empty() ? "there is none, so it works on an empty one"
-                            : compositions.size() == 1
-                                ? "the only one, \"" + shown(compositions.front()) + "\", is used"
-                                : "the first one, \"" + shown(compositions.front()) + "\", is used";
-      out.push_back(at(node.read, name + ": idref=\"" + shown(*idref) +
-                                      "\" names no appropriateword: " + instead));
+    for (const TAttributeEntry& reference : node.entry->attributes) {
+      const std::string* idref = attribute(node, reference.name);
+      if (!idref) continue;
+      const std::string given = reference.name + "=\"" + shown(*idref) + "\"";
+      if (reference.kind == TValueKind::TableRef && !tables.count(*idref)) {
+        out.push_back(
+            at(node.read, name + ": " + given + " names no table: the action does nothing"));
+      } else if (reference.kind == TValueKind::CompositionRef && !idref->empty() &&
+                 std::find(compositions.begin(), compositions.end(), *idref) ==
+                     compositions.end()) {
+        std::string instead =
+            compositions.empty() ? "there is none, so it works on an empty one"
+            : compositions.size() == 1
+                ? "the only one, \"" + shown(compositions.front()) + "\", is used"
+                : "the first one, \"" + shown(compositions.front()) + "\", is used";
+        out.push_back(at(node.read, name + ": " + given + " names no appropriateword: " + instead));
+      }
     }
   }
 }

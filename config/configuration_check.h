@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/element_registry.h"
 #include "config/read_observer.h"
 
 namespace Tsumiki {
@@ -30,6 +31,7 @@ class TConfigurationCheck : public TReadObserver {
  private:
   struct Node {
     TElementRead read;
+    const TElementEntry* entry = nullptr;  // what the element takes and keeps
     int parent = -1;
     std::vector<int> children;
   };

@@ -9,15 +9,24 @@
 #include "conversion/base_dictionary.h"
 #include "conversion/kana_change.h"
 #include "conversion/learning_dictionary.h"
+#include "items/holder.h"
 #include "text/sjis_char_separator.h"
 
 namespace Tsumiki {
 
-// Saving here, before the members go, is what writes the learning dictionaries at exit.
+// Saving here, before the members go, is what writes the learning dictionaries at exit. A host
+// that has just saved them (and seen it succeed) spares them a second write.
 TAppropriateWord::~TAppropriateWord() {
+  if (!learningSaved) saveLearning();
+}
+
+bool TAppropriateWord::saveLearning() {
+  bool saved = true;
   for (auto& weak : learningDictionaries) {
-    if (auto dictionary = weak.lock()) dictionary->save();
+    if (auto dictionary = weak.lock()) saved = dictionary->save() && saved;
   }
+  learningSaved = saved;
+  return saved;
 }
 
 void TAppropriateWord::setAttribute(std::string name, std::string value) {
@@ -216,6 +225,7 @@ std::string TAppropriateWord::wordText(int index) {
 }
 
 void TAppropriateWord::storeLearning(std::string reading, std::string word) {
+  learningSaved = false;
   for (auto& weak : learningDictionaries) {
     if (auto dictionary = weak.lock()) dictionary->addWord(reading, word, 1);
   }
@@ -264,6 +274,12 @@ bool TAppropriateWordHolder::hasHeadword() {
   return word ? word->hasHeadword() : false;
 }
 
+bool TAppropriateWordHolder::saveLearning() {
+  bool saved = TAppropriateWord::saveLearning();
+  for (const auto& entry : words) saved = entry.second->saveLearning() && saved;
+  return saved;
+}
+
 void TAppropriateWordHolder::registerWord(std::string id,
                                           boost::shared_ptr<TAppropriateWord> word) {
   words.emplace(std::move(id), word);
@@ -274,6 +290,20 @@ boost::weak_ptr<TAppropriateWord> TAppropriateWordHolder::findWord(const std::st
   if (words.size() <= 1) return defaultWord;
   auto found = words.find(id);
   return found == words.end() ? boost::weak_ptr<TAppropriateWord>() : found->second;
+}
+
+void TAppropriateWordHolder::adoptWord(boost::shared_ptr<TWordItem> word) {
+  if (auto item = boost::dynamic_pointer_cast<TAppropriateWord>(word))
+    registerWord(item->getId(), item);
+}
+
+boost::shared_ptr<TWordItem> TAppropriateWordHolder::lookUpWord(const std::string& id) {
+  if (boost::shared_ptr<TAppropriateWord> word = findWord(id).lock()) return word;
+  return boost::static_pointer_cast<TAppropriateWord>(shared_from_this());
+}
+
+boost::shared_ptr<TAppropriateWord> findAppropriateWord(THolder& holder, const std::string& id) {
+  return boost::dynamic_pointer_cast<TAppropriateWord>(holder.findWordItem(id).lock());
 }
 
 }  // namespace Tsumiki

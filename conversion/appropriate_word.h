@@ -2,6 +2,7 @@
 // the current selection and the learning pair built up for the learning dictionaries.
 #pragma once
 
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 #include <cstddef>
@@ -13,11 +14,12 @@
 #include <vector>
 
 #include "conversion/candidate_list.h"
-#include "items/item.h"
+#include "items/word_lookup.h"
 
 namespace Tsumiki {
 
 class TBaseDictionary;
+class THolder;
 class TLearningDictionary;
 
 // One piece of kana added by one "inputime", with the candidates found for the headword
@@ -41,7 +43,7 @@ struct TokenEntry {
 // Candidates are read from the dictionaries only as far as a selection needs them: choosing
 // among the first few of a reading with millions costs the first few, and a key that adds a
 // token costs one lookup per dictionary however long the lists are.
-class TAppropriateWord : public TItem {
+class TAppropriateWord : public TWordItem {
  public:
   // Selection codes below the candidate positions (0 and up).
   static constexpr int kNothing = -3;
@@ -57,7 +59,7 @@ class TAppropriateWord : public TItem {
 
   // The next learn() keeps its learning pair, so the choice after it is learnt joined to it.
   virtual void setStoreWithNext();
-  virtual bool hasHeadword();
+  bool hasHeadword() override;
 
   std::string getId() const { return id; }
   // Adds `token` as the newest token and searches every dictionary for the whole headword.
@@ -78,6 +80,10 @@ class TAppropriateWord : public TItem {
   void learn(int index);
   // addWord(reading, word, 1) on every learning dictionary still alive.
   void storeLearning(std::string reading, std::string word);
+  // Saves every learning dictionary now; false when one of them did not reach its file (it
+  // keeps its words, and the destruction saves again). After a true, the destruction saves
+  // only what is learnt since.
+  virtual bool saveLearning();
 
   std::size_t tokenCount() const { return tokens.size(); }
   int selectionIndex() const { return currentIndex; }
@@ -109,15 +115,21 @@ class TAppropriateWord : public TItem {
   std::vector<boost::shared_ptr<TBaseDictionary>> dictionaries;
   std::vector<boost::weak_ptr<TLearningDictionary>> learningDictionaries;
   bool storeWithNext = false;
+  bool learningSaved = false;  // saveLearning succeeded and nothing was learnt since
 };
 
 // The registry of candidate-word items (owns them), and a spare composition of its own with no
-// dictionaries, reached by idrefs that name no registered item.
-class TAppropriateWordHolder : public TAppropriateWord {
+// dictionaries, reached by idrefs that name no registered item. The lookup of every tree the
+// configuration reader builds.
+class TAppropriateWordHolder : public TAppropriateWord,
+                               public TWordLookup,
+                               public boost::enable_shared_from_this<TAppropriateWordHolder> {
  public:
   // Both act on the first item ever registered; without one they do nothing / answer false.
   void setStoreWithNext() override;
   bool hasHeadword() override;
+  // Every registered item's, and its own.
+  bool saveLearning() override;
 
   // The first item registered under an id stays; the first item ever is the default.
   void registerWord(std::string id, boost::shared_ptr<TAppropriateWord> word);
@@ -125,9 +137,18 @@ class TAppropriateWordHolder : public TAppropriateWord {
   // registered under `id`, or an empty reference.
   boost::weak_ptr<TAppropriateWord> findWord(const std::string& id) const;
 
+  // Registers a TAppropriateWord under its id.
+  void adoptWord(boost::shared_ptr<TWordItem> word) override;
+  // findWord, or this holder's own spare composition.
+  boost::shared_ptr<TWordItem> lookUpWord(const std::string& id) override;
+
  private:
   std::map<std::string, boost::shared_ptr<TAppropriateWord>> words;
   boost::weak_ptr<TAppropriateWord> defaultWord;
 };
+
+// The candidate-word item that an idref of `id` reaches in `holder`'s tree; empty when the tree
+// has no TAppropriateWordHolder.
+boost::shared_ptr<TAppropriateWord> findAppropriateWord(THolder& holder, const std::string& id);
 
 }  // namespace Tsumiki

@@ -18,7 +18,7 @@ const char kSemiVoicedMark[] = "\x81\x4B";  // and of the semi-voiced one
 
 boost::shared_ptr<TAppropriateWord> findComposition(const boost::shared_ptr<THolder>& holder,
                                                     const std::string& idref) {
-  return holder ? holder->getAppropriateWord(idref).lock() : boost::shared_ptr<TAppropriateWord>();
+  return holder ? findAppropriateWord(*holder, idref) : boost::shared_ptr<TAppropriateWord>();
 }
 
 void TInputIme::setAttribute(std::string name, std::string value) {

@@ -1,8 +1,12 @@
-// The file system side of the dictionaries: whole-file reads and safe replacement.
+// The file system side of the dictionaries and of the learning save: every call that touches
+// the disk for them is behind this interface, made by dictionary_file_posix.cpp or
+// dictionary_file_win32.cpp (what both share is in dictionary_file.cpp).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace Tsumiki {
@@ -38,30 +42,89 @@ struct FileRead {
 // (/dev/zero). `contents` is set only on Read.
 FileRead readDictionaryFile(const std::string& path, std::string& contents);
 
+// Whether `path` (links followed) is a regular file or nothing: what may be locked and written.
+bool regularOrMissing(const std::string& path);
+
 // readDictionaryFile for callers that only care whether the bytes came.
 bool readWholeFile(const std::string& path, std::string& contents);
 
+// Where the chain of symbolic links from `path` ends, whether or not that file exists
+// (`path` when it is no link). The chain is not followed past a link that the kernel's
+// protected_symlinks rule would not follow either: one in a sticky folder that everyone may
+// write, owned by neither the folder's owner nor this user. `refusal` then says so, and
+// `target` is that link.
+struct LinkChain {
+  std::string target;
+  std::string refusal;
+};
+LinkChain resolveLinks(const std::string& path);
+// resolveLinks(path).target, for callers that trust the path.
+std::string followLinks(const std::string& path);
+
+// The permission bits for a file written for `path` (the file itself, its copies, its
+// temporary file): those of `path` when it exists, without set-id bits; for a new file the
+// umask's, but no more than owner read and write when the folder is open to no one else.
+uint32_t modeFor(const std::string& path);
+
+// Whether users other than the owner may create files in the folder of `path`.
+bool folderOpenToAll(const std::string& path);
+
+// This user's own folder for files that must not lie in a shared place
+// ($XDG_STATE_HOME/tsumikifude, else ~/.local/state/tsumikifude), made (0700) when missing
+// and `make`. Empty, with `error` set, when there is none that no one else can write.
+std::string privateFolder(bool make, std::string& error);
+
 struct FileSave {
   bool ok = false;
-  std::string error;   // on failure: one line, "FILE: what failed: reason"
-  std::string notice;  // on success by a detour (written in place): one line saying so
-  FileStamp stamp;     // of the file written (ok only)
+  std::string error;           // on failure: one line, "FILE: what failed: reason"
+  std::string notice;          // on success by a detour (written in place): one line saying so
+  FileStamp stamp;             // of the file written (ok only)
+  bool folderRefused = false;  // failed because the folder takes no new file or rename
 };
 
-// Replaces the file at `path` with `contents` through a temporary file in the same directory
-// (written, fsynced, renamed over it), so the old file survives any failure intact. A
-// symbolic link is followed, also a dangling one: the link stays, its target is written.
-// Where the directory refuses the temporary file or the rename (read-only directory, a file
-// mounted on its own), the file is written in place instead (truncated, written, fsynced) and
-// `notice` says so. A path that names something other than a regular file is not touched.
-// Leftover temporary files of earlier, killed saves of the same file are removed after a
-// successful save.
-FileSave replaceFile(const std::string& path, const std::string& contents);
+// Replaces the file `path` (links are not followed: resolve them first) with `contents`
+// through a temporary file in the same folder, created with `mode`, written, flushed and
+// renamed over it, so the old file survives any failure intact. Missing folders are made,
+// open to no one else. A path naming something other than a regular file is not touched.
+// Leftover temporary files of earlier, killed saves of the same file are removed.
+FileSave replaceFile(const std::string& path, const std::string& contents, uint32_t mode);
 
-// As above, for callers that only want the error line.
+// Writes `contents` over the file itself, for folders that take no new file: written from the
+// start over the old bytes, flushed, and only then cut to its length, so the file never holds
+// fewer bytes than before. A failed write puts the old contents back as well as it can.
+// `beforeWriting`, when given, runs once the file is open for writing, before its first byte
+// changes; when it returns false (with a line in `error`) nothing is written.
+FileSave writeInPlace(const std::string& path, const std::string& contents,
+                      const std::function<bool(std::string& error)>& beforeWriting = nullptr);
+
+// replaceFile for tools: links followed (a link stays a link), the file's own mode kept, and
+// written in place (`notice` says so) where the folder refuses the temporary file.
+FileSave replaceFile(const std::string& path, const std::string& contents);
 bool replaceFile(const std::string& path, const std::string& contents, std::string& error);
 
-// The path a link chain ends at, whether or not that file exists; `path` when it is no link.
-std::string followLinks(const std::string& path);
+// Removes the file `path` names (a link itself, not its target); false when it did not go.
+bool removeFile(const std::string& path);
+
+// An exclusive lock between processes (and between the objects of one process) on a file,
+// taken on "FILE.lock" beside it; where the folder takes no new file, on the file itself.
+// Released when the object goes.
+class FileLock {
+ public:
+  FileLock() = default;
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+  // Waits at most `wait` for the lock of `path`; a lock file that must be made gets `mode`.
+  // On failure the lock is not held and `error` is one line saying why.
+  static FileLock take(const std::string& path, uint32_t mode, std::chrono::milliseconds wait,
+                       std::string& error);
+  bool held() const { return handle != -1; }
+
+ private:
+  intptr_t handle = -1;
+};
 
 }  // namespace Tsumiki

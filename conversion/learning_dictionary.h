@@ -35,9 +35,11 @@ class TLearningDictionary : public TBaseDictionary {
 
   // Records `count` more uses of `word` for `reading`; an empty reading or word is ignored.
   void addWord(std::string reading, std::string word, uint32_t count);
-  // Saves to the path now (see TLearningFile for how: atomic replacement, NAME.bak, merging
-  // another writer's words, NAME.unsaved when the file could not be read). What failed goes
-  // to stderr in one line naming the file. No path: nothing. False when words were not saved.
+  // Saves to the path now (see TLearningFile for how: under NAME.lock, merging another
+  // writer's words, atomic replacement, NAME.bak, NAME.unsaved for words that cannot reach the
+  // file). What failed goes to stderr in one line naming the file. No path: nothing. False
+  // when words were not saved to the file; they are then kept (NAME.unsaved, or in memory for
+  // the next dictionary of the same file in the process).
   bool save();
   // How many save() calls of the process failed; a tool's exit status reports it.
   static int saveFailures();

@@ -1,11 +1,9 @@
 #include "conversion/learning_saver.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
+
+#include "text/background_priority.h"
 
 namespace Tsumiki {
 namespace {
@@ -24,7 +22,12 @@ std::chrono::milliseconds TLearningSaver::interval() {
 
 TLearningSaver::TLearningSaver(std::string path) : file(std::move(path)) {}
 
-TLearningSaver::~TLearningSaver() { stopThread(); }
+TLearningSaver::~TLearningSaver() {
+  stopThread();
+  // Not saved, but not lost: the file keeps them for the next dictionary of the same file.
+  std::lock_guard<std::mutex> lock(fileMutex);
+  file.apply(queue);
+}
 
 std::string TLearningSaver::load(TLearningTable& table, uint32_t maxCount) {
   std::string line = file.load(table, maxCount);
@@ -58,8 +61,8 @@ void TLearningSaver::recordText(const std::string& bytes, uint32_t maxCount) {
 }
 
 void TLearningSaver::run() {
-  // Behind the thread that handles keys when both want the processor (Linux: per thread).
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+  // Behind the thread that handles keys when both want the processor.
+  lowerThisThreadPriority();
   std::unique_lock<std::mutex> lock(mutex);
   while (!stopping) {
     if (!waiting) {

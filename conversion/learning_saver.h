@@ -26,7 +26,8 @@ namespace Tsumiki {
 class TLearningSaver {
  public:
   explicit TLearningSaver(std::string path);
-  ~TLearningSaver();  // stops the thread; what is not saved yet is not saved
+  // Stops the thread; what is not saved yet is kept for the process (see TLearningFile).
+  ~TLearningSaver();
   TLearningSaver(const TLearningSaver&) = delete;
   TLearningSaver& operator=(const TLearningSaver&) = delete;
 

@@ -14,6 +14,9 @@
 namespace Tsumiki {
 namespace {
 
+// Where Debian's skkdic package puts its dictionaries.
+constexpr char kDebianSkkFolder[] = "/usr/share/skk/";
+
 // Appends all the candidates of a run.
 void splitRun(std::string_view run, std::vector<std::string>& words) {
   size_t position = 0;
@@ -118,7 +121,11 @@ bool TSkkDictionary::loadFile(const std::string& path) {
   // Only regular files are read: a FIFO would block, /dev/zero never end.
   const FileRead read = readDictionaryFile(path, bytes);
   if (read.status != FileRead::Read) {
-    if (read.status != FileRead::NotRegular) {
+    if (read.status == FileRead::Missing && path.rfind(kDebianSkkFolder, 0) == 0) {
+      // Debian's SKK dictionaries, which the samples read, come in a package of their own.
+      TLoadNotes::note(named("cannot be opened: " + read.reason +
+                             " (Debian's package skkdic provides it: apt-get install skkdic)"));
+    } else if (read.status != FileRead::NotRegular) {
       TLoadNotes::note(named("cannot be opened: " + read.reason));
     } else if (read.reason == "a directory") {
       TLoadNotes::note(named("cannot be opened: not a file"));

@@ -7,8 +7,8 @@
 
 #include "fcitx5/key_names.h"
 #include "fcitx5/xkb_vk_map.h"
-#include "inputpilot/fcitx5_backend.h"
-#include "inputpilot/kana_romaji.h"
+#include "inputpilot/typing/fcitx5_modes.h"
+#include "inputpilot/typing/kana_romaji.h"
 
 namespace Tsumiki {
 namespace {
@@ -47,7 +47,7 @@ void ForegroundInputMethod::setStatus(fcitx::InputContext* ic, ImeRequest reques
                                                             : InputPilot::ImeMode::Native;
       // The engine registers its actions once it has run: a mode set before it was ever
       // active waits for the next request.
-      for (const std::string& name : InputPilot::Fcitx5Backend::modeActions(other, mode)) {
+      for (const std::string& name : InputPilot::fcitx5ModeActions(other, mode)) {
         if (fcitx::Action* action = instance->userInterfaceManager().lookupAction(name)) {
           action->activate(ic);
           break;

@@ -4,35 +4,25 @@
 #include <climits>
 #include <utility>
 
-#include "conversion/appropriate_word.h"
-#include "items/holder.h"
 #include "text/cp932.h"
 
 namespace Tsumiki {
 
-PanelContent PanelView::refresh(THolder& holder, bool statusShown) {
+PanelContent PanelView::refresh(const StatusSnapshot& status, bool statusShown) {
   PanelContent content;
-  const std::string table = holder.getCurrentTableId();
-  const boost::shared_ptr<TAppropriateWord> word = holder.getAppropriateWord("").lock();
-  const std::string headword = word ? word->headword() : std::string();
-  const std::string digits = statusDigits(holder);
-  // A key's sendimeword selects its index while it answers its guide word: starting each key
-  // from no selection tells which candidate it would type (kNothing: none that we know of).
-  const int selected = word ? word->selectionIndex() : TAppropriateWord::kNothing;
-  Guides guides;
-  std::array<int, kKeyLabelCodes.size()> chosen{};
-  for (std::size_t i = 0; i < kKeyLabelCodes.size(); ++i) {
-    if (word) word->select(TAppropriateWord::kNothing);
-    guides[i] = holder.getCurrentGuideWord(kKeyLabelCodes[i], Down);
-    chosen[i] = word ? word->selectionIndex() : TAppropriateWord::kNothing;
-  }
-  if (word) word->select(selected);
+  const std::string& table = status.table;
+  const std::string& headword = status.headword;
+  const std::string& digits = status.digits;
+  const Guides& guides = status.guideWords;
+  const auto& chosen = status.choices;
 
   content.preedit = cp932ToUtf8Escaped(headword);
   if (statusShown)
     content.status = cp932ToUtf8Escaped(table) + "  " + content.preedit + "  " + digits;
   if (headword.empty()) {
-    idleGuides[table] = std::move(guides);
+    // Mostly the same words again: compared, not copied.
+    Guides& idle = idleGuides[table];
+    if (idle != guides) idle = guides;
     return content;
   }
   const auto idle = idleGuides.find(table);

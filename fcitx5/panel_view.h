@@ -1,6 +1,6 @@
 // What the input panel shows after each key: the headword as the preedit, the words the key
 // labels offer now (each with its key), and the status line while the status display is on.
-// Plain code: asks the holder the status display's questions, knows nothing of fcitx5.
+// Plain code: drawn from the host's status snapshot, knows nothing of fcitx5.
 #pragma once
 
 #include <array>
@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "items/status_display.h"
+#include "host/status_snapshot.h"
 
 namespace Tsumiki {
-
-class THolder;
 
 struct PanelContent {
   struct Candidate {
@@ -32,13 +30,13 @@ struct PanelContent {
 
 class PanelView {
  public:
-  // While a headword is composed, a label is offered when its guide word differs from the one
-  // the same table showed on that key with no headword (so kana keys, which show their kana
-  // either way, stay out), or when the table was never seen without a headword. First the
-  // keys whose sendimeword types a candidate, by its position (the first candidate first),
-  // then the others; label order among equals. Moves the holder's current key, as the status
-  // display does; the composition's selection is left as it was.
-  PanelContent refresh(THolder& holder, bool statusShown);
+  // From a snapshot taken with StatusSnapshot::Guides::WithChoices. While a headword is
+  // composed, a label is offered when its guide word differs from the one the same table
+  // showed on that key with no headword (so kana keys, which show their kana either way, stay
+  // out), or when the table was never seen without a headword. First the keys whose
+  // sendimeword types a candidate, by its position (the first candidate first), then the
+  // others; label order among equals.
+  PanelContent refresh(const StatusSnapshot& status, bool statusShown);
 
  private:
   using Guides = std::array<std::string, kKeyLabelCodes.size()>;

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/configuration_search.h"
 #include "fcitx5/key_names.h"
+#include "host/configuration_search.h"
 #include "items/item.h"
 #include "text/cp932.h"
 #include "text/program_directory.h"
@@ -88,7 +88,7 @@ TsumikiAddon::TsumikiAddon(fcitx::Instance* instance)
 TsumikiAddon::~TsumikiAddon() {
   watchers.clear();
   registWindows.closeAll();  // a pair just given still reaches the tree, which then saves
-  engine.unload();
+  engine.release();
   setCurrentDesktop(nullptr);
 }
 
@@ -112,23 +112,23 @@ void TsumikiAddon::reloadConfig() {
 }
 
 void TsumikiAddon::loadConfiguration() {
-  const std::string home = homeDirectory();
-  const std::vector<std::string> candidates =
-      configurationCandidates(home, configurationHome(home), programDirectory(), kInstalledSamples);
+  const std::vector<std::string> candidates = configurationCandidates(kInstalledSamples);
   const std::string path = findConfiguration(candidates);
   if (path.empty()) {
     reportError("Error! No Configuration File!!! (looked for " + candidates.front() + " and " +
                 std::to_string(candidates.size() - 1) + " more places)");
     return;
   }
-  std::vector<std::string> notes;
-  const std::string error = engine.load(path, &notes);
-  if (!error.empty()) {
-    reportError(error);
+  const HostLoad load = engine.load(path);
+  if (!load.error.empty()) {
+    reportError(load.error);
     return;
   }
   std::fprintf(stderr, "tsumikifude: configuration %s\n", path.c_str());
-  for (const std::string& note : notes) std::fprintf(stderr, "tsumikifude: %s\n", note.c_str());
+  const std::string findings = findingsSummary(path, load.findings.size());
+  if (!findings.empty()) std::fprintf(stderr, "tsumikifude: %s\n", findings.c_str());
+  for (const std::string& note : load.notes)
+    std::fprintf(stderr, "tsumikifude: %s\n", note.c_str());
 }
 
 void TsumikiAddon::reportError(const std::string& message) {
@@ -183,8 +183,9 @@ void TsumikiAddon::onKey(fcitx::KeyEvent& event) {
 }
 
 void TsumikiAddon::showPanel(fcitx::InputContext* ic) {
-  if (!ic || !engine.tree()) return;
-  PanelContent content = panel.refresh(*engine.tree(), statusShown);
+  if (!ic || !engine.loaded()) return;
+  PanelContent content =
+      panel.refresh(engine.status(StatusSnapshot::Guides::WithChoices), statusShown);
   if (content.empty()) {
     // The panel may be another input method's now: only what we showed is taken away.
     if (panelOwner.get() == ic) clearPanel(ic);

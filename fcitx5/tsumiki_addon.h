@@ -1,7 +1,7 @@
 // The fcitx5 front end: a module, not an input method. Its key watchers run before whatever
 // input method is active, so the engine sees every key of every input context, also while the
 // IME items have switched the context to the user's other input method. Thin: events go to
-// the key engine and the fcitx5 desktop backend, which know the rest.
+// the engine host and the fcitx5 desktop backend, which know the rest.
 #pragma once
 
 #include <fcitx-utils/handlertable.h>
@@ -16,11 +16,11 @@
 
 #include "fcitx5/fcitx5_desktop.h"
 #include "fcitx5/foreground_input_method.h"
-#include "fcitx5/key_engine.h"
 #include "fcitx5/lock_keeper.h"
 #include "fcitx5/panel_view.h"
 #include "fcitx5/regist_word_windows.h"
 #include "fcitx5/xkb_vk_map.h"
+#include "host/engine_host.h"
 
 namespace Tsumiki {
 
@@ -49,7 +49,7 @@ class TsumikiAddon : public fcitx::AddonInstance {
   fcitx::Instance* instance;
   ForegroundInputMethod foreground;
   Fcitx5Desktop desktop;
-  KeyEngine engine;
+  EngineHost engine;
   PanelView panel;
   LockKeeper locks;
   bool statusShown = false;

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "inputpilot/typing/fcitx5_modes.h"
+
 namespace InputPilot {
 namespace {
 
@@ -140,18 +142,6 @@ bool Fcitx5Backend::isComposing() {
   return intArg(link.call(kService, kPath, kController, "State").get(), state) && state == 2;
 }
 
-std::vector<std::string> Fcitx5Backend::modeActions(const std::string& engine, ImeMode mode) {
-  bool alpha = mode == ImeMode::AlphaNumeric;
-  if (engine == "anthy")
-    return {alpha ? "anthy-input-mode-wide-latin" : "anthy-input-mode-hiragana"};
-  // mozc's two alphanumeric actions have been seen doing each other's job: try both, the
-  // label read back tells which one worked.
-  if (engine == "mozc")
-    return alpha ? std::vector<std::string>{"mozc-mode-alpha_half", "mozc-mode-alpha_full"}
-                 : std::vector<std::string>{"mozc-mode-hiragana"};
-  return {};
-}
-
 std::string Fcitx5Backend::imLabel(const std::string& property) {
   if (property.compare(0, 10, "/Fcitx/im:") != 0) return "";
   std::size_t at = property.rfind("label=");
@@ -189,7 +179,7 @@ std::string Fcitx5Backend::japaneseEngine() {
 }
 
 void Fcitx5Backend::setMode(ImeMode mode) {
-  std::vector<std::string> actions = modeActions(japaneseEngine(), mode);
+  std::vector<std::string> actions = fcitx5ModeActions(japaneseEngine(), mode);
   if (actions.empty() || !link.connection()) return;
   PanelSession panel(link.connection());
   if (!panel.isHeld()) return;

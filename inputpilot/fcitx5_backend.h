@@ -22,9 +22,6 @@ class Fcitx5Backend : public ImeBackend {
   bool closingCommits() const override { return true; }
   bool isConnected() override { return link.isConnected(); }
 
-  // The status actions that set `mode` in `engine` (an fcitx5 input method name), in the
-  // order to try; empty for an engine whose modes are unknown.
-  static std::vector<std::string> modeActions(const std::string& engine, ImeMode mode);
   // The mode label of the input method property in a kimpanel property string
   // ("/Fcitx/im:Anthy:fcitx-anthy:Hiragana:menu,label=あ" gives あ); empty when none.
   static std::string imLabel(const std::string& property);

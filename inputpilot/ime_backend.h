@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-namespace InputPilot {
+#include "inputpilot/typing/ime_mode.h"
 
-enum class ImeMode { AlphaNumeric, Native };
+namespace InputPilot {
 
 // Every call acts on the input context that has the focus and waits at most about a second
 // for the framework; failures are silent, as the exports report nothing.

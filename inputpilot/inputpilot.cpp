@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "inputpilot/ime_backend.h"
-#include "inputpilot/kana_romaji.h"
 #include "inputpilot/shared_block.h"
+#include "inputpilot/typing/kana_romaji.h"
 #include "inputpilot/x_typist.h"
 
 namespace InputPilot {

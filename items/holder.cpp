@@ -2,9 +2,9 @@
 
 #include <boost/pointer_cast.hpp>
 
-#include "conversion/appropriate_word.h"
 #include "items/key_sending.h"
 #include "items/table.h"
+#include "items/word_lookup.h"
 
 namespace Tsumiki {
 
@@ -27,9 +27,11 @@ class THolder::KeyEventScope {
   bool outermost;
 };
 
-THolder::THolder() : wordHolder(new TAppropriateWordHolder) {}
+THolder::THolder() = default;
 
-// Members go in reverse order of declaration: tables first, then the word holder, whose
+THolder::THolder(boost::shared_ptr<TWordLookup> words) : words(std::move(words)) {}
+
+// Members go in reverse order of declaration: tables first, then the word lookup, whose
 // candidate-word items save their learning dictionaries as they go.
 THolder::~THolder() = default;
 
@@ -43,10 +45,12 @@ void THolder::addChild(boost::shared_ptr<TItem> child) {
     }
     return;
   }
-  if (auto word = boost::dynamic_pointer_cast<TAppropriateWord>(child)) {
-    wordHolder->registerWord(word->getId(), word);
+  if (auto word = boost::dynamic_pointer_cast<TWordItem>(child)) {
+    if (words) words->adoptWord(word);
   }
 }
+
+bool THolder::saveLearning() { return words ? words->saveLearning() : true; }
 
 boost::shared_ptr<TTable> THolder::findTable(const std::string& id) const {
   auto found = tables.find(id);
@@ -143,10 +147,9 @@ bool THolder::getStatus(unsigned index) {
   return statusValues[index];
 }
 
-boost::weak_ptr<TAppropriateWord> THolder::getAppropriateWord(std::string id) {
-  boost::shared_ptr<TAppropriateWord> word = wordHolder->findWord(id).lock();
-  if (word) return word;
-  return boost::static_pointer_cast<TAppropriateWord>(wordHolder);
+boost::weak_ptr<TWordItem> THolder::findWordItem(const std::string& id) {
+  if (!words) return boost::weak_ptr<TWordItem>();
+  return words->lookUpWord(id);
 }
 
 void THolder::releaseAllHeldKeys() {

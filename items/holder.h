@@ -14,22 +14,25 @@
 namespace Tsumiki {
 
 class TTable;
-class TAppropriateWord;
-class TAppropriateWordHolder;
+class TWordItem;
+class TWordLookup;
 
-// Element "configuration". Owns the key tables and the word holder; refers to the current
-// table and the two before it only weakly. Used on the GUI thread only; nothing throws.
+// Element "configuration". Owns the key tables and the lookup of candidate-word items; refers
+// to the current table and the two before it only weakly. Used on the GUI thread only; nothing
+// throws.
 class THolder : public TItem {
  public:
   // Status indexes beyond this are refused (treated as unreadable), so a stray number cannot
   // grow the status values to billions of entries.
   static constexpr unsigned kMaxStatusIndex = 4095;
 
+  // Without a lookup the tree keeps no candidate-word items.
   THolder();
+  explicit THolder(boost::shared_ptr<TWordLookup> words);
   ~THolder() override;
 
-  // Registers tables (first id wins; the last "normal"/"Normal" becomes current) and
-  // candidate-word items; drops anything else.
+  // Registers tables (first id wins; the last "normal"/"Normal" becomes current) and hands
+  // candidate-word items to the lookup; drops anything else.
   void addChild(boost::shared_ptr<TItem> child) override;
 
   // One key event: records it, releases keys held for it on Up/Both, runs the current table.
@@ -48,8 +51,9 @@ class THolder : public TItem {
   bool getStatus(unsigned index);
   unsigned statusCount() const { return static_cast<unsigned>(statusValues.size()); }
 
-  // Never empty: falls back to the word holder itself.
-  boost::weak_ptr<TAppropriateWord> getAppropriateWord(std::string id);
+  // The candidate-word item that an idref of `id` reaches: never empty, but for a tree
+  // without a lookup.
+  boost::weak_ptr<TWordItem> findWordItem(const std::string& id);
 
   // The usetable budget of the key event or guide-word query in progress: handleKey and
   // getCurrentGuideWord each start one, and so do useTable and getTableGuideWord when called
@@ -62,6 +66,10 @@ class THolder : public TItem {
   int getCurrentKeyCode() const { return currentKeyCode; }
   int getCurrentKeyKind() const { return currentKeyKind; }
 
+  // Saves what the candidate-word items learnt, now. False when some words did not reach their
+  // files: the tree keeps them, and saves again when it is released.
+  bool saveLearning();
+
   // Sends a key-up for every key still held on behalf of any trigger (at shutdown, so no key
   // stays stuck on the desktop).
   void releaseAllHeldKeys();
@@ -70,7 +78,7 @@ class THolder : public TItem {
   boost::shared_ptr<TTable> findTable(const std::string& id) const;
   class KeyEventScope;
 
-  boost::shared_ptr<TAppropriateWordHolder> wordHolder;
+  boost::shared_ptr<TWordLookup> words;
   std::map<std::string, boost::shared_ptr<TTable>> tables;
   // Start tables whose id is already taken in `tables`: kept alive here, because the current
   // table is only a weak reference and nothing else would own them.

@@ -2,15 +2,15 @@
 
 #include <boost/pointer_cast.hpp>
 
-#include "conversion/appropriate_word.h"
 #include "items/holder.h"
 #include "items/text_rules.h"
+#include "items/word_lookup.h"
 
 namespace Tsumiki {
 
 void TValueStatus::setHolder(boost::shared_ptr<THolder> holder) {
   TItem::setHolder(holder);
-  if (holder) word = holder->getAppropriateWord("");
+  if (holder) word = holder->findWordItem("");
 }
 
 void TValueStatus::setAttribute(std::string name, std::string value) {

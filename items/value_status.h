@@ -12,7 +12,7 @@
 
 namespace Tsumiki {
 
-class TAppropriateWord;
+class TWordItem;
 
 // Element "valuestatus". Attribute names and values are compared lower-cased. Among actions
 // it does nothing (the TItem defaults).
@@ -46,7 +46,7 @@ class TValueStatus : public TItem {
   std::int32_t statusNumber = 0;
   bool expectedValue = false;
   std::vector<boost::shared_ptr<TValueStatus>> subConditions;
-  boost::weak_ptr<TAppropriateWord> word;
+  boost::weak_ptr<TWordItem> word;
   bool hasNumber = false;
   bool hasValue = false;
 };

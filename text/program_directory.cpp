@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "text/cp932.h"
 
@@ -41,12 +43,24 @@ std::string homeDirectoryPath() {
   return std::string();
 }
 
+std::string withoutDotSegments(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path given(path);
+  bool dots = false;
+  for (const fs::path& segment : given) dots = dots || segment == "." || segment == "..";
+  if (!dots) return path;
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(given, error);
+  return error ? given.lexically_normal().string() : resolved.string();
+}
+
 std::string resolveHref(const std::string& href) {
   // Names on Linux file systems are UTF-8; the value arrives in Shift_JIS.
   const std::string name = cp932ToUtf8(href).value_or(href);
-  if (!name.empty() && name[0] == '/') return name;
-  if (name == "~" || name.compare(0, 2, "~/") == 0) return homeDirectoryPath() + name.substr(1);
-  return programDirectory() + "/" + name;
+  if (!name.empty() && name[0] == '/') return withoutDotSegments(name);
+  if (name == "~" || name.compare(0, 2, "~/") == 0)
+    return withoutDotSegments(homeDirectoryPath() + name.substr(1));
+  return withoutDotSegments(programDirectory() + "/" + name);
 }
 
 }  // namespace Tsumiki

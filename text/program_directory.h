@@ -10,10 +10,17 @@ std::string programDirectory();
 // Overrides it (tsumiki-replay --appdir, tests).
 void setProgramDirectory(std::string directory);
 // The file an "href" value (Shift_JIS) names, as a UTF-8 path: an absolute href ("/...") as
-// it stands, "~/..." under the home directory, anything else under programDirectory(). A value
-// that does not convert is used byte for byte.
+// it stands, "~/..." under the home directory, anything else under programDirectory(), without
+// dot segments (withoutDotSegments). A value that does not convert is used byte for byte.
 std::string resolveHref(const std::string& href);
-// $HOME, or the password database's entry when it is unset; empty when neither is known.
+// `path` without "." and ".." segments, so that messages name a file as a person would write
+// it (/usr/share/..., not /usr/bin/../share/...): the folders such a segment steps out of are
+// resolved as the file system has them (a ".." after a symbolic link leaves the link's target).
+// A path with no such segment is returned as it is, symbolic links and all.
+std::string withoutDotSegments(const std::string& path);
+// The user's home directory as bytes, the one every part of the tool uses ("~/" hrefs, the
+// search for the configuration): $HOME when it is set and not empty, else the password
+// database's entry; empty when neither is known.
 std::string homeDirectoryPath();
 
 }  // namespace Tsumiki

@@ -1,17 +1,18 @@
-// One key event through handleKey followed by the main window's display refresh (table id,
+// One key event through the engine host followed by the status the main window shows (table id,
 // headword, status digits, the 44 key labels), on a table of about 100 key events with
 // "other" events and executeif conditions. Run: build/bin/engine_bench; the median of the
 // repetitions is the figure per event.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "config/configuration_loader.h"
-#include "conversion/appropriate_word.h"
-#include "items/holder.h"
-#include "items/status_display.h"
+#include "host/engine_host.h"
+#include "items/item.h"
 #include "platform/recording_desktop.h"
 
 namespace {
@@ -74,26 +75,28 @@ std::string benchConfiguration() {
   return tables + "</table></configuration>";
 }
 
-void refresh(THolder& holder) {
-  benchmark::DoNotOptimize(holder.getCurrentTableId());
-  if (auto word = holder.getAppropriateWord("").lock()) {
-    benchmark::DoNotOptimize(word->headword());
-  }
-  benchmark::DoNotOptimize(statusDigits(holder));
-  for (int code : kKeyLabelCodes) {
-    benchmark::DoNotOptimize(holder.getCurrentGuideWord(code, Down));
-  }
+// The host reads a file, as every front end does.
+std::string writeConfiguration() {
+  char name[] = "/tmp/engine-bench-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) return "";
+  const std::string text = benchConfiguration();
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(fd);
+  return written ? name : "";
 }
 
 void KeyEventWithRefresh(benchmark::State& state) {
   RecordingDesktop desktop;
   ScopedDesktop installed(desktop);
-  TConfigurationLoad load = loadConfigurationText(benchConfiguration(), "bench.xml");
-  if (!load.holder) {
+  EngineHost host;
+  const std::string path = writeConfiguration();
+  const HostLoad load = host.load(path);
+  std::remove(path.c_str());
+  if (!load.error.empty()) {
     state.SkipWithError(load.error.c_str());
     return;
   }
-  THolder& holder = *load.holder;
   // Down and up of label keys, mode switches, and keys that only "other" handles.
   std::vector<std::pair<int, int>> events;
   for (int code : kKeyLabelCodes) {
@@ -108,8 +111,8 @@ void KeyEventWithRefresh(benchmark::State& state) {
   for (auto _ : state) {
     const auto& [code, kind] = events[next];
     next = (next + 1) % events.size();
-    holder.handleKey(code, kind);
-    refresh(holder);
+    host.handleKey(code, kind);
+    benchmark::DoNotOptimize(host.status());
     desktop.clear();
   }
   state.SetItemsProcessed(state.iterations());

@@ -5,9 +5,12 @@
 // The median of the repetitions, per key event, is the figure.
 #include <benchmark/benchmark.h>
 
-#include "config/configuration_loader.h"
+#include <cstdio>
+#include <fstream>
+
 #include "fcitx5/panel_view.h"
-#include "items/holder.h"
+#include "host/engine_host.h"
+#include "items/item.h"
 #include "platform/recording_desktop.h"
 #include "tests/fcitx5/addon_fixture.h"
 
@@ -21,19 +24,19 @@ constexpr int kWord[] = {0x4B, 0x4E, 0x4A, 0x20};  // K N J Space
 struct Engine {
   Testing::DictionaryFolder dictionaries;
   RecordingDesktop desktop;
-  boost::shared_ptr<THolder> holder;
+  EngineHost host;
   PanelView panel;
 
   Engine() {
     setCurrentDesktop(&desktop);
-    TConfigurationLoad load =
-        loadConfigurationText(Testing::kanaConfiguration(dictionaries), "bench.xml");
-    holder = load.holder;
-    holder->handleKey(kF2, Down);
-    holder->handleKey(kF2, Up);
+    const std::string configuration = dictionaries.path() + "/bench.xml";
+    std::ofstream(configuration, std::ios::binary) << Testing::kanaConfiguration(dictionaries);
+    host.load(configuration);
+    host.handleKey(kF2, Down);
+    host.handleKey(kF2, Up);
   }
   ~Engine() {
-    holder.reset();
+    host.release();
     setCurrentDesktop(nullptr);
   }
 };
@@ -41,15 +44,17 @@ struct Engine {
 template <bool withPanel>
 void keyEvents(benchmark::State& state) {
   Engine engine;
-  if (!engine.holder) {
+  if (!engine.host.loaded()) {
     state.SkipWithError("the configuration did not load");
     return;
   }
   for (auto _ : state) {
     for (int vk : kWord)
       for (KeyKind kind : {Down, Up}) {
-        engine.holder->handleKey(vk, kind);
-        if (withPanel) benchmark::DoNotOptimize(engine.panel.refresh(*engine.holder, true));
+        engine.host.handleKey(vk, kind);
+        if (withPanel)
+          benchmark::DoNotOptimize(
+              engine.panel.refresh(engine.host.status(StatusSnapshot::Guides::WithChoices), true));
       }
     engine.desktop.clear();
   }

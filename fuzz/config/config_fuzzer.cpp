@@ -8,9 +8,8 @@
 #include <filesystem>
 
 #include "config/configuration_loader.h"
-#include "conversion/appropriate_word.h"
+#include "host/status_snapshot.h"
 #include "items/holder.h"
-#include "items/status_display.h"
 #include "platform/recording_desktop.h"
 #include "text/program_directory.h"
 
@@ -52,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Tsumiki::THolder& holder = *load.holder;
+  Tsumiki::StatusSnapshot status;
   for (const KeyEvent& event : kEvents) {
     holder.handleKey(event.code, event.kind);
-    holder.getCurrentTableId();
-    if (auto word = holder.getAppropriateWord("").lock()) word->headword();
-    Tsumiki::statusDigits(holder);
-    for (int code : Tsumiki::kKeyLabelCodes) holder.getCurrentGuideWord(code, Tsumiki::Down);
+    // Both ways the front ends ask.
+    status.take(holder, (event.code & 1) ? Tsumiki::StatusSnapshot::Guides::AsDisplayed
+                                         : Tsumiki::StatusSnapshot::Guides::WithChoices);
     desktop.clear();
   }
   return 0;

@@ -305,14 +305,14 @@ TEST(CandidateWords, HolderLookupRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.ids.size() << " items, idref " << c.idref);
-    auto holder = boost::make_shared<THolder>();
+    auto holder = boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
     std::vector<boost::shared_ptr<TAppropriateWord>> items;
     for (const char* id : c.ids) {
       items.push_back(boost::make_shared<TAppropriateWord>());
       if (id) items.back()->setAttribute("id", id);
       holder->addChild(items.back());
     }
-    auto reached = holder->getAppropriateWord(c.idref).lock();
+    auto reached = findAppropriateWord(*holder, c.idref);
     ASSERT_TRUE(reached);
     if (c.reached < 0) {
       EXPECT_TRUE(boost::dynamic_pointer_cast<TAppropriateWordHolder>(reached));
@@ -323,7 +323,7 @@ TEST(CandidateWords, HolderLookupRules) {
 }
 
 TEST(CandidateWords, SpareCompositionOffersNothingAndForwardsToTheFirstItem) {
-  auto holder = boost::make_shared<THolder>();
+  auto holder = boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
   auto first = boost::make_shared<TAppropriateWord>();
   auto second = boost::make_shared<TAppropriateWord>();
   first->setAttribute("id", "a");
@@ -334,7 +334,7 @@ TEST(CandidateWords, SpareCompositionOffersNothingAndForwardsToTheFirstItem) {
   holder->addChild(first);
   holder->addChild(second);
 
-  auto spare = holder->getAppropriateWord("none").lock();
+  auto spare = findAppropriateWord(*holder, "none");
   type(*spare, {"か", "な"});
   EXPECT_EQ(spare->wordText(0), "");
   EXPECT_FALSE(spare->hasHeadword());  // asks the first item, which is empty

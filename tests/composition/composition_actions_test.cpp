@@ -22,7 +22,8 @@ using testing::u8;
 // Two compositions "w" and "v", both holding か, は, so that an idref that names neither
 // reaches the word holder's spare composition and changes nothing visible.
 struct TwoCompositions {
-  boost::shared_ptr<THolder> holder = boost::make_shared<THolder>();
+  boost::shared_ptr<THolder> holder =
+      boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
   boost::shared_ptr<TAppropriateWord> w = boost::make_shared<TAppropriateWord>();
   boost::shared_ptr<TAppropriateWord> v = boost::make_shared<TAppropriateWord>();
 
@@ -76,7 +77,7 @@ TEST(CompositionActions, EachActionEditsTheCompositionItNames) {
 }
 
 TEST(CompositionActions, OneCompositionIsReachedByAnyIdref) {
-  auto holder = boost::make_shared<THolder>();
+  auto holder = boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
   auto word = boost::make_shared<TAppropriateWord>();
   word->setAttribute("id", "w");
   holder->addChild(word);
@@ -93,7 +94,7 @@ TEST(CompositionActions, EmptyCompositionIsLeftAloneButClearResetsTheSelection) 
        {"deleteimefirsttoken", "deleteimelasttoken", "changeimelasttokentodakuon",
         "changeimelasttokentohandakuon", "deleteimeheadword"}) {
     SCOPED_TRACE(element);
-    auto holder = boost::make_shared<THolder>();
+    auto holder = boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
     auto word = boost::make_shared<TAppropriateWord>();
     holder->addChild(word);
     word->select(TAppropriateWord::kAsTyped);
@@ -131,7 +132,7 @@ TEST(CompositionActions, GuideTexts) {
 TEST(CompositionActions, NothingHappensOnceTheHolderIsGone) {
   auto action = makeElement("inputime");
   {
-    auto holder = boost::make_shared<THolder>();
+    auto holder = boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
     action->setHolder(holder);
   }
   EXPECT_TRUE(action->execute());

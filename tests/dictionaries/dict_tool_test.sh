@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # tsumiki-dict from the outside: conversions, lookups and its errors.
+# usage: dict_tool_test.sh TSUMIKI_DICT VERSION
 set -u
 dict=$1
+version=$2  # the project's
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 failures=0
@@ -56,6 +58,9 @@ for help in --help -h; do
   expect_eq "$?" 0 "exit status of $help"
   [[ "$out" == "usage: tsumiki-dict convert "* ]] || fail "$help prints the usage: $out"
 done
+out=$("$dict" --version 2>&1)
+expect_eq "$?" 0 "exit status of --version"
+expect_eq "$out" "tsumiki-dict $version" "--version"
 
 for args in "lookup $dir/missing.dic" "convert --from latin1 $dir/u.txt $dir/x" "frobnicate" \
     "lookup --fast $dir/s.dic" "convert $dir/missing $dir/x" "lookup --from sjis $dir/s.dic" \

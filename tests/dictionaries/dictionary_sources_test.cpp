@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "conversion/learning_dictionary.h"
@@ -138,6 +139,10 @@ TEST_F(DictionaryFilesTest, AFileThatCannotBeUsedLeavesOneNote) {
       {"missing.dic", nullptr,
        directory + "/missing.dic: cannot be opened: No such file or directory"},
       {"home", nullptr, directory + "/home: cannot be opened: not a file"},
+      // Debian's folder: a missing file there names the package that brings it.
+      {"/usr/share/skk/SKK-JISYO.none", nullptr,
+       "/usr/share/skk/SKK-JISYO.none: cannot be opened: No such file or directory (Debian's "
+       "package skkdic provides it: apt-get install skkdic)"},
       {"euc.dic", nullptr, directory + "/euc.dic: is not Shift_JIS: line 1 looks like EUC-JP"},
       {"sjis.dic", "utf-8",
        directory + "/sjis.dic: is not UTF-8: line 1 holds bytes that are no UTF-8 character "
@@ -167,6 +172,10 @@ TEST_F(DictionaryFilesTest, HrefNamesFilesInUtf8UnderTheProgramOrTheHomeDirector
   EXPECT_EQ(resolveHref("~/learn.txt"), directory + "/home/learn.txt");
   EXPECT_EQ(resolveHref("sub/~/x"), directory + "/sub/~/x");
   EXPECT_EQ(resolveHref("/usr/share/skk/SKK-JISYO.L"), "/usr/share/skk/SKK-JISYO.L");
+  // Named as a person would write it: no "..", no ".".
+  EXPECT_EQ(resolveHref("/usr/bin/../share/./skk/SKK-JISYO.L"), "/usr/share/skk/SKK-JISYO.L");
+  EXPECT_EQ(resolveHref("../x/y.dic"),
+            std::filesystem::weakly_canonical(directory + "/..").string() + "/x/y.dic");
 
   write("辞書.txt", sj("かんじ /漢字/\n"));
   TSkkDictionary dictionary;

@@ -41,7 +41,8 @@ TEST_F(LearningFaultsTest, AFileThatExistsButCannotBeReadIsNeverSavedOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(chmod(directory.c_str(), 0777), 0);
+    // The folder is nobody's (a folder everyone may write would keep the words elsewhere).
+    ASSERT_EQ(chown(directory.c_str(), kNobody, kNobody), 0);
     writeFile(at("learn.dic"), words);
     ASSERT_EQ(chown(at("learn.dic").c_str(), c.owner, c.owner), 0);
     ASSERT_EQ(chmod(at("learn.dic").c_str(), c.mode), 0);
@@ -55,7 +56,7 @@ TEST_F(LearningFaultsTest, AFileThatExistsButCannotBeReadIsNeverSavedOver) {
       return dictionary.save() ? 2 : 0;  // the file was not saved: that is a failure to say
     });
     EXPECT_EQ(readFile(at("learn.dic")), words);
-    EXPECT_EQ(readFile(at("learn.dic.unsaved")), kHeader + "k /new\\1/\nx /y\\2/\n");
+    EXPECT_EQ(readFile(at("learn.dic.unsaved")), kHeader + "k /new\\1/\nx /y\\2/\n") << errors;
     EXPECT_NE(errors.find(at("learn.dic") + ": cannot read: Permission denied"), std::string::npos)
         << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;  // load, save
@@ -77,7 +78,8 @@ TEST_F(LearningFaultsTest, AFileThatExistsButCannotBeReadIsNeverSavedOver) {
       EXPECT_TRUE(dictionary.save());
     }
     EXPECT_EQ(readFile(at("learn.dic")), kHeader + "k /many\\7/new\\2/\nx /y\\2/\n");
-    EXPECT_EQ(namesIn(directory), (Names{"learn.dic", "learn.dic.bak"}));
+    EXPECT_EQ(namesIn(directory),
+              (Names{"learn.dic", "learn.dic.bak", "learn.dic.lock", "learn.dic.unsaved.lock"}));
     std::system(("rm -f '" + directory + "'/*").c_str());
   }
 }

@@ -55,11 +55,17 @@ class LearningFileTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(directory.empty());
     setProgramDirectory(directory);
+    // This user's private folder (journals, words kept out of shared folders), one per test;
+    // children that run as nobody make theirs in it too.
+    ASSERT_EQ(chmod(state.path().c_str(), 0777), 0);
+    setenv("XDG_STATE_HOME", state.path().c_str(), 1);
     // No saving thread: children are forked, and the saves of a test happen when it says.
     TLearningSaver::setInterval(std::chrono::milliseconds(0));
   }
   void TearDown() override {
     setProgramDirectory(std::string());
+    unsetenv("XDG_STATE_HOME");
+    TLearningFile::setLockWait(std::chrono::seconds(5));
     TLearningSaver::setInterval(std::chrono::minutes(1));
   }
   std::string at(const std::string& name) const { return directory + "/" + name; }
@@ -94,6 +100,7 @@ class LearningFileTest : public ::testing::Test {
 
   Testing::ScratchDirectory scratch{"learn"};
   std::string directory = scratch.path();
+  Testing::ScratchDirectory state{"learn-state"};
 };
 
 }  // namespace Tsumiki

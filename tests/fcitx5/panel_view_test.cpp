@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "config/configuration_loader.h"
-#include "items/holder.h"
+#include "host/engine_host.h"
+#include "items/item.h"
 #include "platform/recording_desktop.h"
 #include "text/cp932.h"
 
@@ -28,27 +28,32 @@ class PanelViewTest : public ::testing::Test {
     setCurrentDesktop(&desktop);
   }
   void TearDown() override {
-    holder.reset();
+    host.release();
     setCurrentDesktop(nullptr);
     std::remove(dictionary.c_str());
+    std::remove(configuration.c_str());
   }
   void load(const std::string& tables) {
-    const std::string document =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><configuration>"
-        "<appropriateword id=\"main\"><skkdictionary href=\"" +
-        dictionary + "\"/></appropriateword>" + tables + "</configuration>";
-    TConfigurationLoad loaded = loadConfigurationText(document, "test.xml");
-    ASSERT_TRUE(loaded.holder) << loaded.error;
-    holder = loaded.holder;
+    configuration = dictionary + ".xml";
+    std::ofstream(configuration, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><configuration>"
+           "<appropriateword id=\"main\"><skkdictionary href=\""
+        << dictionary << "\"/></appropriateword>" << tables << "</configuration>";
+    const HostLoad loaded = host.load(configuration);
+    ASSERT_EQ(loaded.error, "");
   }
   void press(int vk) {
-    holder->handleKey(vk, Down);
-    holder->handleKey(vk, Up);
+    host.handleKey(vk, Down);
+    host.handleKey(vk, Up);
+  }
+  PanelContent refresh(bool statusShown) {
+    return view.refresh(host.status(StatusSnapshot::Guides::WithChoices), statusShown);
   }
 
   std::string dictionary;
+  std::string configuration;
   RecordingDesktop desktop;
-  boost::shared_ptr<THolder> holder;
+  EngineHost host;
   PanelView view;
 };
 
@@ -77,11 +82,11 @@ const char* const kTables =
 
 TEST_F(PanelViewTest, OffersTheWordsTheKeysWouldTypeWhileAReadingIsComposed) {
   load(kTables);
-  PanelContent idle = view.refresh(*holder, false);
+  PanelContent idle = refresh(false);
   EXPECT_TRUE(idle.empty()) << "no headword, status hidden: nothing to show";
 
   for (int vk : {0x4B, 0x4E, 0x4A}) press(vk);
-  PanelContent composing = view.refresh(*holder, false);
+  PanelContent composing = refresh(false);
   EXPECT_EQ(composing.preedit, "かんじ");
   // The first candidate first, though Space's label comes after 2's; kana keys show the same
   // kana as before and stay out.
@@ -90,14 +95,14 @@ TEST_F(PanelViewTest, OffersTheWordsTheKeysWouldTypeWhileAReadingIsComposed) {
   EXPECT_EQ(composing.status, "");
 
   press(0x54);
-  PanelContent selecting = view.refresh(*holder, true);
+  PanelContent selecting = refresh(true);
   ASSERT_EQ(selecting.candidates.size(), 2u) << "a table never seen idle offers every label";
   EXPECT_EQ(selecting.candidates[0].text, "漢字");
   EXPECT_EQ(selecting.candidates[1].text, "戻る");
   EXPECT_EQ(selecting.status, "select  かんじ  ");
 
   press(0x41);
-  PanelContent typed = view.refresh(*holder, true);
+  PanelContent typed = refresh(true);
   EXPECT_EQ(typed.preedit, "") << "the word was typed: the reading is gone";
   EXPECT_TRUE(typed.candidates.empty());
   EXPECT_EQ(typed.status, "select    ");

@@ -2,7 +2,8 @@
 # run_case.sh REPLAY CASE_DIR: runs one golden case and compares the transcript exactly.
 # The case runs inside its folder with --appdir set to it, so messages name "config.xml" and
 # "events" and href values resolve to files beside them.
-# A file "options" in the folder holds options given before config.xml (e.g. --check).
+# A file "options" in the folder holds options given before config.xml (e.g. --check), and
+# the other files they name; a case with no file "events" gives none.
 # Messages that name a file under the folder name it relative to it.
 # TSUMIKI_GOLDEN_UPDATE=1 writes what the program printed into the case instead (review it!).
 set -uo pipefail
@@ -18,7 +19,10 @@ export HOME=$home
 
 options=()
 [ -f options ] && read -r -a options <options
-"$replay" --appdir "$PWD" "${options[@]}" config.xml events >"$out" 2>"$err"
+# A case without events (configurations checked one after another) gives config.xml alone.
+files=(config.xml)
+[ -f events ] && files+=(events)
+"$replay" --appdir "$PWD" "${options[@]}" "${files[@]}" >"$out" 2>"$err"
 status=$?
 sed -i "s|$PWD/||g" "$out" "$err"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "inputpilot/kana_romaji.h"
+#include "inputpilot/typing/kana_romaji.h"
 
 namespace InputPilot {
 namespace {

@@ -16,10 +16,12 @@ cache=$build/package-cache
 mkdir -p "$cache/archives/partial"
 work=$(mktemp -d /var/tmp/tsumikifude-deb.XXXXXX)
 trap 'rm -rf --one-file-system "$work"' EXIT
-# The machine's own Debian mirror.
-mirror=$(sed -n 's/^URIs: *\([^ ]*debian\)$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1)
+# The machine's own Debian mirror, from either form of apt's sources (a machine may have only one).
+mirror=$({ cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } |
+  sed -n 's/^URIs: *\([^ ]*debian\)$/\1/p' | head -1)
 [ -n "$mirror" ] ||
-  mirror=$(awk '$1 == "deb" && $3 == "bookworm" { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
+  mirror=$(awk '$1 == "deb" && $3 == "bookworm" { print $2; exit }' /etc/apt/sources.list 2>/dev/null ||
+    true)
 mirror=${mirror:-http://deb.debian.org/debian}
 
 step "package"
@@ -29,9 +31,9 @@ deb=$(ls "$work"/deb/tsumikifude_*.deb)
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tsumikifude ] || fail "package name $(field Package)"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[^=]*=//p' "$build/CMakeCache.txt")
-[ "$(field Version)" = "$version" ] || fail "version $(field Version), the project's is $version"
+case $(field Version) in "$version"-*) ;; *) fail "version $(field Version), the project's is $version" ;; esac
 field Depends | grep -q "libwxgtk3.2" || fail "Depends lacks the toolkit: $(field Depends)"
-[ "$(field Recommends)" = skkdic ] || fail "Recommends: $(field Recommends)"
+# The rest of the fields are package.lintian's.
 
 step "fresh Debian 12 root ($mirror)"
 tarball=$cache/bookworm-minbase.tgz
@@ -72,16 +74,12 @@ timeout 600 chroot "$root" apt-get install -y -q --no-install-recommends "/tmp/$
   fail "apt-get install"
 in_root dpkg -s tsumikifude | grep -q "^Status: install ok installed" || fail "not installed"
 
-step "the installed sample"
+step "the installed samples"
 sample=/usr/share/tsumikifude/tsumikifude.xml
-if in_root tsumiki-replay --check "$sample" >$out/check.out 2>&1; then
-  cat $out/check.out
-elif grep -q -- '--check' $out/check.out && grep -qi "unknown option" $out/check.out; then
-  echo "(tsumiki-replay has no --check here: a replay instead)"
-else
-  cat $out/check.out
-  fail "tsumiki-replay --check $sample"
-fi
+in_root bash -c 'tsumiki-replay --check /usr/share/tsumikifude/*.xml' >$out/check.out 2>&1 ||
+  { cat $out/check.out; fail "tsumiki-replay --check /usr/share/tsumikifude/*.xml"; }
+cat $out/check.out
+[ "$(grep -c ': no warnings$' $out/check.out)" -eq 3 ] || fail "not a summary for each sample"
 # Kana mode, かんじ, the first candidate from Debian's SKK-JISYO.L.
 printf 'press 14\npress 54\npress 59\npress 44\npress c0\npress 20\npress 41\n' >"$root/tmp/events"
 in_root HOME=/tmp tsumiki-replay "$sample" /tmp/events >$out/replay.out 2>&1 ||

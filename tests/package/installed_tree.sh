@@ -2,23 +2,33 @@
 # An installed tree stands on its own: `cmake --install` into a scratch prefix, the prefix
 # moved elsewhere, and then, with the source and build folders hidden in a mount namespace of
 # its own, the installed programs find their libraries and read the installed samples.
-# usage: installed_tree.sh BUILD_DIR SOURCE_DIR
+# usage: installed_tree.sh BUILD_DIR SOURCE_DIR PRIVATE_LIBDIR
 set -euo pipefail
 build=$1
 source=$2
+private=$3  # Keywarden's and InputPilot's folder, relative to the prefix
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/installed" >/dev/null
 for file in bin/tsumikifude bin/tsumiki-replay bin/tsumiki-dict \
-  lib/tsumikifude/libkeywarden.so lib/tsumikifude/keywarden-guard lib/tsumikifude/libinputpilot.so \
+  "$private/libkeywarden.so" "$private/keywarden-guard" "$private/libinputpilot.so" \
   share/locale/ja/LC_MESSAGES/Tsumiki.mo share/tsumikifude/tsumikifude.xml \
   share/tsumikifude/qwerty.xml share/tsumikifude/replay/demo.xml \
   share/applications/tsumikifude.desktop share/icons/hicolor/48x48/apps/tsumikifude.png \
-  share/man/man1/tsumikifude.1.gz share/man/man1/tsumiki-replay.1.gz share/man/man1/tsumiki-dict.1.gz; do
+  share/man/man1/tsumikifude.1.gz share/man/man1/tsumiki-replay.1.gz share/man/man1/tsumiki-dict.1.gz \
+  share/doc/tsumikifude/copyright share/doc/tsumikifude/changelog.Debian.gz; do
   [ -s "$scratch/installed/$file" ] || fail "$file is not installed"
 done
+# The installed samples' notes name the files an installed program uses.
+for sample in "$scratch"/installed/share/tsumikifude/*.xml; do
+  ! grep -n "build/bin\|beside the program\|written when" "$sample" ||
+    fail "$(basename "$sample") speaks of the build tree"
+done
+grep -q "~/.local/share/tsumikifude/tsumikifude-learning.txt, saved while" \
+  "$scratch/installed/share/tsumikifude/tsumikifude.xml" ||
+  fail "the installed kana sample does not say where its learning file is"
 # The fcitx5 addon, when the build has one, in fcitx5's own folders.
 if [ -e "$build/lib/fcitx5/libtsumikifude.so" ]; then
   find "$scratch/installed/lib" -path "*/fcitx5/libtsumikifude.so" | grep -q . ||
@@ -43,8 +53,8 @@ if ! unshare --mount true 2>/dev/null; then
 fi
 mkdir -p "$scratch/home"
 unshare --mount --propagation private bash -euo pipefail -s "$prefix" "$source" "$build" \
-  "$scratch" <<'INSIDE'
-prefix=$1 source=$2 build=$3 scratch=$4
+  "$scratch" "$private" <<'INSIDE'
+prefix=$1 source=$2 build=$3 scratch=$4 private=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 mount -t tmpfs none "$source"
 case $build in "$source"/*) ;; *) mount -t tmpfs none "$build" ;; esac
@@ -53,10 +63,12 @@ export HOME=$scratch/home
 
 ldd "$prefix/bin/tsumikifude" >"$scratch/ldd"
 ! grep -q "not found" "$scratch/ldd" || fail "unresolved libraries: $(grep 'not found' "$scratch/ldd")"
-grep -q "$prefix/bin/../lib/tsumikifude/libkeywarden.so" "$scratch/ldd" ||
+grep -q "$prefix/bin/../$private/libkeywarden.so" "$scratch/ldd" ||
   fail "Keywarden is not taken from the installed tree: $(cat "$scratch/ldd")"
-[ "$("$prefix/bin/tsumikifude" --version)" = "tsumikifude 0.1.0" ] ||
-  fail "tsumikifude --version: $("$prefix/bin/tsumikifude" --version 2>&1)"
+for program in tsumikifude tsumiki-replay tsumiki-dict; do
+  [ "$("$prefix/bin/$program" --version)" = "$program 0.1.0" ] ||
+    fail "$program --version: $("$prefix/bin/$program" --version 2>&1)"
+done
 
 # The kana sample as installed: Caps Lock to the kana table, T types か into the headword.
 printf 'press 14\npress 54\n' |

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "conversion/appropriate_word.h"
-#include "items/status_display.h"
+#include "items/item.h"
 #include "text/cp932.h"
 
 namespace Tsumiki {
@@ -46,8 +45,8 @@ TReplay::TReplay(std::ostream& out) : out(out), installed(desktop) {
 }
 
 TReplay::~TReplay() {
-  // The holder goes while the recording desktop is still installed.
-  holder.reset();
+  // The tree goes while the recording desktop is still installed.
+  release();
   desktop.onEffect(nullptr);
 }
 
@@ -74,22 +73,20 @@ void TReplay::run(const TReplayEvent& event) {
 }
 
 void TReplay::keyEvent(int code, int kind) {
-  if (!holder) return;
-  holder->handleKey(code, kind);
+  if (!engine.loaded()) return;
+  engine.handleKey(code, kind);
   refresh(code, kind);
 }
 
 void TReplay::refresh(int code, int kind) {
-  const std::string table = holder->getCurrentTableId();
-  std::string headword;
-  if (auto word = holder->getAppropriateWord("").lock()) headword = word->headword();
-  const std::string status = statusDigits(*holder);
+  const StatusSnapshot& status = engine.status();
   out << "= code=" << keyCodeText(code) << " kind=" << kindText(kind)
-      << " table=" << printable(table) << " headword=" << printable(headword)
-      << " status=" << status << '\n';
-  for (int label : kKeyLabelCodes) {
-    const std::string guide = holder->getCurrentGuideWord(label, Down);
-    if (!guide.empty()) out << "  label " << keyCodeText(label) << ' ' << printable(guide) << '\n';
+      << " table=" << printable(status.table) << " headword=" << printable(status.headword)
+      << " status=" << status.digits << '\n';
+  for (std::size_t i = 0; i < kKeyLabelCodes.size(); ++i) {
+    const std::string& guide = status.guideWords[i];
+    if (!guide.empty())
+      out << "  label " << keyCodeText(kKeyLabelCodes[i]) << ' ' << printable(guide) << '\n';
   }
 }
 

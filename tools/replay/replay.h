@@ -1,12 +1,11 @@
-// Runs replay events through a holder and writes the transcript: every desktop effect as it
-// happens, then after each key event the display refresh the main window performs.
+// Runs replay events through the engine host and writes the transcript: every desktop effect
+// as it happens, then after each key event the status the main window shows.
 #pragma once
 
-#include <boost/shared_ptr.hpp>
 #include <iosfwd>
 #include <string>
 
-#include "items/holder.h"
+#include "host/engine_host.h"
 #include "platform/recording_desktop.h"
 #include "tools/replay/event_lines.h"
 
@@ -20,11 +19,12 @@ class TReplay {
   TReplay(const TReplay&) = delete;
   TReplay& operator=(const TReplay&) = delete;
 
-  void setHolder(boost::shared_ptr<THolder> holder) { this->holder = holder; }
+  // The host the events go to; its tree is read while the recording desktop is installed.
+  EngineHost& host() { return engine; }
   // One event: a key event with its refresh, or a keyboard-state change (no output).
   void run(const TReplayEvent& event);
-  // Lets go of the holder as the program does at exit.
-  void release() { holder.reset(); }
+  // Lets go of the tree (learning dictionaries are saved); keys still held stay unsent.
+  void release() { engine.release(EngineHost::HeldKeys::Leave); }
 
  private:
   void keyEvent(int code, int kind);
@@ -33,7 +33,7 @@ class TReplay {
   std::ostream& out;
   RecordingDesktop desktop;
   ScopedDesktop installed;
-  boost::shared_ptr<THolder> holder;
+  EngineHost engine;
 };
 
 }  // namespace Tsumiki

@@ -1,4 +1,4 @@
-#include "inputpilot/kana_romaji.h"
+#include "inputpilot/typing/kana_romaji.h"
 
 #include <iconv.h>
 

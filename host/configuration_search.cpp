@@ -1,16 +1,12 @@
-#include "app/configuration_search.h"
-
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "host/configuration_search.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
-std::string homeDirectory() {
-  if (const char* home = std::getenv("HOME")) return home;
-  const passwd* entry = getpwuid(getuid());
-  return entry && entry->pw_dir ? entry->pw_dir : "";
-}
+#include "text/program_directory.h"
+
+namespace Tsumiki {
 
 std::string configurationHome(const std::string& homeDirectory) {
   // A relative value is invalid by the XDG rules and is ignored like an unset one.
@@ -38,10 +34,18 @@ std::vector<std::string> configurationCandidates(const std::string& homeDirector
   return candidates;
 }
 
+std::vector<std::string> configurationCandidates(const std::string& installedSamples) {
+  const std::string home = homeDirectoryPath();
+  return configurationCandidates(home, configurationHome(home), programDirectory(),
+                                 installedSamples);
+}
+
 std::string findConfiguration(const std::vector<std::string>& candidates) {
   for (const std::string& path : candidates) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return path;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) return withoutDotSegments(path);
   }
   return "";
 }
+
+}  // namespace Tsumiki

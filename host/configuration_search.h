@@ -1,14 +1,11 @@
-// Where start-up looks for the configuration file.
+// Where a front end looks for the configuration file.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
-// The user's home directory as bytes: HOME when set, else the password database's entry (where
-// wxGetHomeDir looks, without its round trip through the locale's encoding, which loses a name
-// that is not valid in it).
-std::string homeDirectory();
+namespace Tsumiki {
+
 // The user's configuration folder: XDG_CONFIG_HOME when it is an absolute path, else
 // `homeDirectory` + "/.config".
 std::string configurationHome(const std::string& homeDirectory);
@@ -22,6 +19,12 @@ std::vector<std::string> configurationCandidates(const std::string& homeDirector
                                                  const std::string& configHome,
                                                  const std::string& programDirectory,
                                                  const std::string& installedSamples);
+// The same for this process: the home directory that "~/" hrefs resolve under
+// (homeDirectoryPath) and the program directory that the other hrefs resolve against.
+std::vector<std::string> configurationCandidates(const std::string& installedSamples);
 
-// The first candidate naming an existing regular file (directories are skipped); "" if none.
+// The first candidate naming an existing regular file (directories are skipped), without dot
+// segments (withoutDotSegments); "" if none.
 std::string findConfiguration(const std::vector<std::string>& candidates);
+
+}  // namespace Tsumiki
