@@ -186,6 +186,37 @@ TEST_F(Guard, KeyHeldAcrossTheGiveBackComesUpWhenLetGo) {
     EXPECT_EQ(line.substr(0, 3), "51 ") << "a key given back was handled when it woke";
 }
 
+// Program and guard killed together (a session's end, kill -9 to both): nobody is left to
+// release the Shift the program held, so the next start does.
+TEST_F(Guard, KeysLeftDownByARunWhoseGuardDiedTooAreReleasedAtTheNextStart) {
+  holdThroughProgram(kShift);
+  // The guard alone killed: its replacement leaves the living program's Shift alone.
+  pid_t guard = keyboardGuardOf(program->pid());
+  ASSERT_GT(guard, 0);
+  kill(guard, SIGKILL);
+  ASSERT_TRUE(waitUntil([&] {
+    pid_t next = keyboardGuardOf(program->pid());
+    return next > 0 && next != guard;
+  }));
+  harness->tap('B');
+  ASSERT_EQ(program->line(), "42 0") << "the replacement does not hold the keyboards";
+  EXPECT_TRUE(downOnServer(kShift)) << "the replacement released what the program holds";
+  ASSERT_TRUE(receiver->waitForText("B"));
+  receiver->clear();
+
+  guard = keyboardGuardOf(program->pid());
+  kill(guard, SIGKILL);
+  program->end(SIGKILL);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(downOnServer(kShift)) << "nothing was left down: the fault is not reproduced";
+  program = std::make_unique<HookProgram>();
+  ASSERT_TRUE(program->installed());
+  EXPECT_TRUE(waitUntil([&] { return !downOnServer(kShift); })) << "Shift stays down";
+  harness->tap('B');
+  ASSERT_EQ(program->line(), "42 0");
+  EXPECT_TRUE(receiver->waitForText("b")) << "got \"" << receiver->text() << "\"";
+}
+
 // The guard itself stopped (SIGSTOP) or held by a debugger: the keyboard must not stay dead.
 // A stopped guard is continued, so the keys typed meanwhile still come, through the program;
 // one that does not answer is replaced, and keys typed after that reach the program.

@@ -178,7 +178,7 @@ TEST_F(HookedDesktop, GuardsThatKeepEndingAreReplacedAgainOnceTheMinuteIsOver) {
     ::kill(guard, SIGKILL);
     ASSERT_TRUE(waitUntil([&] { return guardProcess() > 0 && guardProcess() != guard; }))
         << "guard " << kill + 1 << " was not replaced";
-    EXPECT_FALSE(KeywardenUnguarded());
+    EXPECT_TRUE(waitUntil([] { return !KeywardenUnguarded(); })) << "guard " << kill + 1;
   }
   pid_t fourth = guardProcess();
   ::kill(fourth, SIGKILL);
