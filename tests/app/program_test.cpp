@@ -364,8 +364,9 @@ TEST_F(ProgramTest, AProgramWithoutItsKeyboardGuardSaysSoInTheStatusWindow) {
   EXPECT_TRUE(waitUntil([&] { return isViewable(display, frame); }))
       << "the status window does not show that the keyboard is unguarded: " << run->errorOutput();
   EXPECT_TRUE(waitUntil([&] { return redPixels() > redBefore; })) << "no line in the window";
-  EXPECT_NE(run->errorOutput().find("keys go straight to the applications"), std::string::npos)
-      << run->errorOutput();
+  EXPECT_TRUE(waitUntil([&] {
+    return run->errorOutput().find("keys go straight to the applications") != std::string::npos;
+  })) << run->errorOutput();
   receiver->focus();
   harness->followCoreFocus();
   harness->tap(0x41);
