@@ -23,17 +23,27 @@ bool takeKeyMessage(long serial) { return KeywardenTakeKey(serial) != 0; }
 #ifdef TSUMIKI_HAVE_INPUTPILOT
 bool installInputPilot(unsigned long window) { return InstallInputPilot(window); }
 void uninstallInputPilot() { UninstallInputPilot(); }
+namespace {
+std::string runningCopyLine(const InputPilot::RunningCopy& copy) {
+  std::string line = "TsumikiFude is already running (process " + std::to_string(copy.pid);
+  if (!copy.display.empty()) line += " on display " + copy.display;
+  return line + "); only one copy runs per user";
+}
+}  // namespace
+std::string runningCopyMessage() {
+  InputPilot::RunningCopy copy;
+  return InputPilot::findRunningCopy(copy) ? runningCopyLine(copy) : "";
+}
 std::string inputPilotError() {
   InputPilot::RunningCopy copy;
   std::string refused;
   if (!InputPilot::findRunningCopy(copy, &refused))
     return "InputPilot cannot be installed" +
            (refused.empty() ? std::string(" (is another copy starting?)") : ": " + refused);
-  std::string line = "TsumikiFude is already running (process " + std::to_string(copy.pid);
-  if (!copy.display.empty()) line += " on display " + copy.display;
-  return line + "); only one copy runs per user";
+  return runningCopyLine(copy);
 }
 #else
+std::string runningCopyMessage() { return ""; }
 // Stand-in that succeeds: input-method requests then change nothing.
 bool installInputPilot(unsigned long) { return true; }
 void uninstallInputPilot() {}

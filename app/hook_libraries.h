@@ -23,6 +23,9 @@ bool takeKeyMessage(long serial);
 // InputPilot: false when it cannot be installed (another copy of the program runs).
 bool installInputPilot(unsigned long window);
 void uninstallInputPilot();
+// "TsumikiFude is already running (...)" when a copy of the program runs for this user (its
+// process id and display), else "".
+std::string runningCopyMessage();
 // Why installInputPilot failed, in one line: the copy of the program that already runs for
 // this user (its process id and display), when there is one.
 std::string inputPilotError();

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/app_desktop.h"
+#include "app/fcitx5_addon_probe.h"
 #include "app/frame_native.h"
 #include "app/hook_libraries.h"
 #include "app/installed_places.h"
@@ -70,6 +71,19 @@ bool TsumikiApp::OnInit() {
   dropReloadSignal();
   mainFrame->setReloadRequest([this] { reloadConfiguration(); });
 
+  // A second copy (the menu entry chosen again) ends before it reads anything, and says so
+  // where a person without a terminal sees it; a signal ends it at once while the box waits.
+  const std::string runningCopy = HookLibraries::runningCopyMessage();
+  if (!runningCopy.empty()) {
+    reportStartupError(runningCopy);
+    return false;
+  }
+  // So does one beside the fcitx5 addon, which would handle the same keys.
+  if (Fcitx5AddonProbe::addonRunsInFcitx5()) {
+    reportStartupError(Fcitx5AddonProbe::sideBySideMessage());
+    return false;
+  }
+
   // The configuration is read before anything is installed: a long load must neither hold
   // the keyboards nor outlast a termination signal, which ends the process at once until the
   // signals are taken over below (there is nothing to remove or save yet). The same holds
@@ -91,8 +105,8 @@ bool TsumikiApp::OnInit() {
   const unsigned long window = frameWindowId(mainFrame);
   installKeyMessageFilter(mainFrame);
   // InputPilot first: its per-user block tells a second copy from a keyboard that another
-  // program holds. No message box for these (there is nothing the user can do in it), but a
-  // line on standard error.
+  // program holds. A copy that started since the look above, or a block that cannot be used,
+  // gets a line on standard error only.
   if (!HookLibraries::installInputPilot(window)) {
     std::fprintf(stderr, "tsumikifude: %s\n", HookLibraries::inputPilotError().c_str());
     return false;

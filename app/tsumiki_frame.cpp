@@ -5,17 +5,20 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
 #include "app/frame_native.h"
 #include "app/key_layout.h"
+#include "app/message_lines.h"
 #include "app/sjis_text.h"
 #include "app/tsumiki_about_frame.h"
 #include "app/tsumiki_icon.h"
 #include "app/tsumiki_regist_word_frame.h"
 #include "app/tsumiki_task_bar_icon.h"
 #include "app/tsumiki_text.h"
+#include "text/program_directory.h"
 
 namespace {
 
@@ -97,9 +100,11 @@ wxEND_EVENT_TABLE()
   globalValueLabel = valueLabel("GlobalValue", 142, 63);
   keyTableLabel = valueLabel("KeyTable", 20, 78);
   headwordLabel = valueLabel("Headword", 142, 78);
-  // Room to the right of the headword, left of the text field; the whole line is its tooltip.
-  messageLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(260, 80), wxSize(260, 14),
-                                  wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "staticText");
+  // Room to the right of the headword, under the space bar's row and left of the text field,
+  // down to the bottom (fitMessage); the whole message is its tooltip.
+  messageLabel = new wxStaticText(this, wxID_ANY, wxEmptyString, wxPoint(260, kMessageTop),
+                                  wxSize(260, 14), wxST_NO_AUTORESIZE, "staticText");
+  messageLabel->SetFont(keyFont);
   messageLabel->SetForegroundColour(*wxRED);
   forwardMouse(messageLabel);
 }
@@ -181,9 +186,23 @@ std::string TsumikiFrame::reloadConfiguration(const std::string& path) {
 }
 
 void TsumikiFrame::showConfigurationMessage(const wxString& message) {
-  messageLabel->SetLabelText(message);
+  configurationMessage = message;
   messageLabel->SetToolTip(message);
+  fitMessage();
+  // Shown whatever the mode: the person just asked for the reload.
   if (!message.empty()) Show(true);
+}
+
+void TsumikiFrame::fitMessage() {
+  // The label reaches the bottom of the client area, which the window manager's decorations
+  // decide: as many lines as fit there.
+  const int height = std::max(GetClientSize().GetHeight() - kMessageTop - 1, 1);
+  messageLabel->SetSize(messageLabel->GetSize().GetWidth(), height);
+  const int lineHeight = std::max(messageLabel->GetTextExtent("Ag").GetHeight(), 1);
+  const wxString home = wxString::FromUTF8(Tsumiki::homeDirectoryPath());
+  messageLabel->SetLabelText(fitMessageLines(
+      configurationMessage, home, messageLabel->GetSize().GetWidth(), height / lineHeight,
+      [this](const wxString& line) { return messageLabel->GetTextExtent(line).GetWidth(); }));
 }
 
 void TsumikiFrame::handleKeyMessage(long wParam, long lParam) {
@@ -290,6 +309,7 @@ void TsumikiFrame::fitDecorations() {
 
 void TsumikiFrame::OnSize(wxSizeEvent& event) {
   fitDecorations();
+  if (messageLabel) fitMessage();
   event.Skip();
 }
 

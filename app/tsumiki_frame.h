@@ -96,6 +96,8 @@ class TsumikiFrame : public wxFrame {
   void OnSize(wxSizeEvent& event);
   void OnDecorationTimer(wxTimerEvent& event);
   void fitDecorations();
+  // Lays the configuration message out in the lines the message label has room for.
+  void fitMessage();
   // Clicks on a label belong to the frame, as they would with labels that ignore the mouse.
   void forwardMouse(wxWindow* child);
 
@@ -108,6 +110,8 @@ class TsumikiFrame : public wxFrame {
   wxStaticText* headwordLabel = nullptr;
   wxStaticText* globalValueLabel = nullptr;
   wxStaticText* messageLabel = nullptr;
+  static constexpr int kMessageTop = 77;  // under the space bar's row
+  wxString configurationMessage;          // as given; the label shows it fitted
   // Says on stderr what a load found (the check's findings, the notes), and shows the first
   // note on the headword label.
   void reportLoad(const std::string& path, const Tsumiki::HostLoad& load);

@@ -1,6 +1,7 @@
-// What the main window's status display shows after each key event, shared by the display,
-// tsumiki-replay and the benchmark so all three ask the holder the same questions in the same
-// order (the questions have side effects: they move the current key and grow status values).
+// The item model's part of what the status display shows after each key event: the 44 key
+// labels, the status digits, key codes as text. The engine host's status snapshot asks them
+// for every front end in one order, since the questions have side effects (they move the
+// current key and grow status values).
 #pragma once
 
 #include <array>

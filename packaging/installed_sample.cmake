@@ -6,6 +6,9 @@ file(READ ${IN} text)
 set(original "${text}")
 string(REGEX REPLACE "(<learningdictionary[^>]* href=\")([^~/\"][^\"]*\")"
   "\\1~/.local/share/tsumikifude/\\2" text "${text}")
+# The sample's own notes name the learning file of a build tree: name the installed one.
+string(REGEX REPLACE "beside the([ \n]+)program \\(build/bin/\\) the learning dictionary([ \n]+)"
+  "the learning dictionary\\1~/.local/share/tsumikifude/" text "${text}")
 # Say so near the top: the sample's own notes describe the files of a build tree.
 if(NOT text STREQUAL original)
   string(REGEX REPLACE "^(<\\?xml[^>]*>\n)" "\\1<!-- Installed form: the learning dictionary is \

@@ -1,6 +1,7 @@
-// The one seam between the item model and the desktop. Items never talk to X11, the input
-// method framework or the windows directly: they call the current Desktop, which is the x11
-// backend in the program and the recording backend in tests and tsumiki-replay.
+// The one seam between the item model and the desktop. Items never talk to X11, fcitx5, the
+// input method framework or the windows directly: they call the current Desktop, which is the
+// x11 backend in the X11 program, the fcitx5 backend inside fcitx5, the win32 backend on
+// Windows, and the recording backend in tests and tsumiki-replay.
 #pragma once
 
 #include <string>

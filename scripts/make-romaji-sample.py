@@ -129,7 +129,7 @@ HEADER = """<?xml version="1.0" encoding="UTF-8"?>
 
      Dictionaries: Debian's SKK-JISYO.L (package skkdic) read as it is shipped, in EUC-JP with
      its annotations dropped, and the learning dictionary ~/.local/share/tsumikifude/
-     romaji-learning.txt, written when the program ends. -->
+     romaji-learning.txt, saved while the program runs and when it ends. -->
 <configuration>
   <appropriateword id="main">
     <!-- Learnt words first, so that the last choices lead the candidates. -->

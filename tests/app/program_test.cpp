@@ -53,12 +53,27 @@ TEST_F(ProgramTest, ASecondCopyDoesNotStartAndLeavesTheFirstWorking) {
   ScratchDirectory otherHome;
   writeFile(otherHome.file(".tsumikifude"), readFile(home.file(".tsumikifude")));
   ProgramRun second(programPath(), otherHome.path(), xvfb->displayName());
-  const std::optional<int> status = second.waitForExit(20s);
-  ASSERT_TRUE(status.has_value()) << "the second copy runs as well";
+  // Said in a box as well, for a copy started from the menu; Return through the server's own
+  // keyboard, which the first copy's hook lets by.
+  Window box = None;
+  waitUntil([&] { return (box = findWindow(display, second.pid(), "Error")) != None; }, 20s);
+  ASSERT_NE(box, None) << "no box: " << second.errorOutput();
+  ASSERT_TRUE(waitUntil([&] { return isViewable(display, box); }));
+  std::optional<int> status;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        XSetInputFocus(display, box, RevertToParent, CurrentTime);
+        coreKey(display, XK_Return);
+        return (status = second.waitForExit(200ms)).has_value();
+      },
+      10s))
+      << "the box did not take the key; the second copy runs as well";
   EXPECT_EQ(*status, 1) << "start-up gives up (and does not crash)";
   EXPECT_EQ(second.errorOutput(), "tsumikifude: TsumikiFude is already running (process " +
                                       std::to_string(run->pid()) + " on display " +
                                       xvfb->displayName() + "); only one copy runs per user\n");
+  receiver->focus();  // the box had it
+  harness->followCoreFocus();
   typeKeys({0x54, 0x59, 0x44, 0xC0, 0x20, 0x41});
   EXPECT_TRUE(receiver->waitForText("漢字")) << "received: " << receiver->text();
 }
@@ -175,6 +190,30 @@ INSTANTIATE_TEST_SUITE_P(SignalOrMenu, ReloadTest, ::testing::Values(false, true
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "Menu" : "Sigusr1";
                          });
+
+// The person asked for the reload: its error shows although the status window was hidden
+// (kana mode off), and the running tables stay.
+TEST_F(ProgramTest, AFailedReloadShowsTheStatusWindowWhileKanaModeIsOff) {
+  const Window frame = start();
+  ASSERT_NE(frame, None) << run->errorOutput();
+  ASSERT_FALSE(waitUntil([&] { return isViewable(display, frame); }, 500ms));
+  writeFile(home.file(".tsumikifude"), "<configuration>\n  <なにか/>\n</configuration>\n");
+  run->signal(SIGUSR1);
+  ASSERT_TRUE(
+      waitUntil([&] { return run->errorOutput().find("Unknown Type") != std::string::npos; }, 20s))
+      << run->errorOutput();
+  EXPECT_TRUE(waitUntil([&] { return isViewable(display, frame); }))
+      << "the error is not shown: " << run->errorOutput();
+  // Caps Lock still switches to kana (the window stays up) and the sample converts.
+  ASSERT_TRUE(waitUntil([] { return std::filesystem::exists(sharedBlockPath()); }, 20s));
+  receiver->focus();
+  harness->followCoreFocus();
+  harness->tap(0x14);
+  typeKeys({0x54, 0x59, 0x44, 0xC0, 0x20, 0x41});
+  EXPECT_TRUE(receiver->waitForText("漢字")) << "the running tables went: " << receiver->text();
+  run->signal(SIGTERM);
+  EXPECT_EQ(run->waitForExit(), 0) << run->errorOutput();
+}
 
 // SIGUSR1 would end a process that has not taken it over: it must not, even while the
 // configuration is still arriving (a FIFO here), and the start goes on.

@@ -130,6 +130,30 @@ TEST_P(WindowLayoutTest, TheStatusWindowHoldsItsLayoutInsideItsCaptionedOuterSiz
   expectEverythingInside(frame);
 }
 
+// A reload that failed: the error, longer than the room beside the headword, in lines that
+// keep the file's name, the line and column, and the cause inside the window.
+TEST_P(WindowLayoutTest, AConfigurationErrorShowsItsPlaceAndCauseInsideTheWindow) {
+  showFrame();
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  frame->showConfigurationMessage(wxString::FromUTF8(
+      home + "/.config/tsumikifude/tsumikifude.xml:3:5: Unknown Type \"なにか\""));
+  settle();
+  const wxString shown = frame->getMessageLabel()->GetLabel();
+  SCOPED_TRACE(std::string(shown.utf8_str()));
+  const wxArrayString lines = wxSplit(shown, '\n');
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].EndsWith("/tsumikifude.xml:3:5:"));
+  EXPECT_EQ(std::string(lines[1].utf8_str()), "Unknown Type \"なにか\"");
+  EXPECT_EQ(std::string(frame->getMessageLabel()->GetToolTipText().utf8_str()),
+            home + "/.config/tsumikifude/tsumikifude.xml:3:5: Unknown Type \"なにか\"");
+  expectEverythingInside(frame);
+  const wxRect place = frame->getMessageLabel()->GetRect();
+  for (wxWindow* child : frame->GetChildren()) {
+    if (child == frame->getMessageLabel() || child->IsTopLevel()) continue;
+    EXPECT_FALSE(place.Intersects(child->GetRect())) << child->GetLabel().utf8_str();
+  }
+}
+
 TEST_P(WindowLayoutTest, TheAboutWindowShowsItsNameAndCopyrightWhole) {
   showFrame();
   wxCommandEvent about(wxEVT_MENU, TsumikiFrame::AboutId);

@@ -21,6 +21,14 @@ for file in bin/tsumikifude bin/tsumiki-replay bin/tsumiki-dict \
   share/doc/tsumikifude/copyright share/doc/tsumikifude/changelog.Debian.gz; do
   [ -s "$scratch/installed/$file" ] || fail "$file is not installed"
 done
+# The installed samples' notes name the files an installed program uses.
+for sample in "$scratch"/installed/share/tsumikifude/*.xml; do
+  ! grep -n "build/bin\|beside the program\|written when" "$sample" ||
+    fail "$(basename "$sample") speaks of the build tree"
+done
+grep -q "~/.local/share/tsumikifude/tsumikifude-learning.txt, saved while" \
+  "$scratch/installed/share/tsumikifude/tsumikifude.xml" ||
+  fail "the installed kana sample does not say where its learning file is"
 # The fcitx5 addon, when the build has one, in fcitx5's own folders.
 if [ -e "$build/lib/fcitx5/libtsumikifude.so" ]; then
   find "$scratch/installed/lib" -path "*/fcitx5/libtsumikifude.so" | grep -q . ||

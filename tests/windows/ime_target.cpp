@@ -41,6 +41,9 @@ LRESULT CALLBACK targetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       return wParam < inputs.size() ? inputs[wParam] : -1;
     case ImeTarget::kHookLoaded:
       return GetModuleHandleA("InputPilot.dll") != nullptr;
+    case ImeTarget::kHang:
+      Sleep(static_cast<DWORD>(wParam));
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;

@@ -12,6 +12,7 @@ constexpr UINT kSentence = WM_APP + 3;    // sentence mode
 constexpr UINT kInputCount = WM_APP + 4;  // input messages received
 constexpr UINT kInput = WM_APP + 5;       // wParam: index; (lead << 8) | trail
 constexpr UINT kHookLoaded = WM_APP + 6;  // InputPilot.dll is loaded in the target
+constexpr UINT kHang = WM_APP + 7;        // wParam: milliseconds the target takes no messages
 
 // The input context's state when the target starts: closed, Roman full-width, a sentence mode
 // that the status requests must keep.

@@ -10,6 +10,7 @@
 
 #include "keywarden/win32/keywarden.h"
 #include "platform/win32/win32_desktop.h"
+#include "tests/windows/ime_target.h"
 #include "tests/windows/wine_testing.h"
 
 using namespace Tsumiki::WineTesting;
@@ -115,5 +116,23 @@ int main() {
   WINE_CHECK(UninstallHook());
   TerminateProcess(notepad, 0);
   CloseHandle(notepad);
+
+  // An application that takes no messages: the text is given up after the first character's
+  // time-out (waiting for the next ones too takes twice as long before wine counts it hung),
+  // long before the application answers again.
+  HANDLE targetProcess = startProgram("\"" + programDirectory() + "ime_target.exe\"");
+  HWND target = nullptr;
+  if (!waitUntil([&] { return (target = FindWindowW(ImeTarget::kClass, nullptr)) != nullptr; },
+                 20000ms) ||
+      !waitUntil([&] { return Tsumiki::Win32Desktop::focusWindow() == target; }, 20000ms)) {
+    desktopUnavailable("the hanging application did not come up focused");
+  }
+  PostMessageW(target, ImeTarget::kHang, 60000, 0);
+  pump(500ms);
+  auto start = std::chrono::steady_clock::now();
+  desktop.sendImeChars("abcdefgh");
+  WINE_CHECK(std::chrono::steady_clock::now() - start < 5s);
+  TerminateProcess(targetProcess, 0);
+  CloseHandle(targetProcess);
   return result();
 }
