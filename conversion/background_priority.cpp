@@ -1,4 +1,4 @@
-#include "text/background_priority.h"
+#include "conversion/background_priority.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>

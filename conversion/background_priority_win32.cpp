@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "text/background_priority.h"
+#include "conversion/background_priority.h"
 
 namespace Tsumiki {
 
