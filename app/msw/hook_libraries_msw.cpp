@@ -26,6 +26,8 @@ std::string keyHookError() {
 }
 void uninstallKeyHook() { UninstallHook(); }
 unsigned long keyMessage() { return GetUniqueMessage(); }
+// Keywarden.dll guards the keys itself, on its hook thread: it is never without its guard.
+bool keyHookUnguarded() { return false; }
 // Keywarden.dll hands a key the program did not take in time to the applications itself.
 bool takeKeyMessage(long) { return true; }
 

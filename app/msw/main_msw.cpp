@@ -1,8 +1,9 @@
 // The Windows program. It has no console: what the Linux program prints for --help, --version
 // or a misused option shows in a box; the lines meant for standard error reach a console only
 // when the program was started from one.
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
