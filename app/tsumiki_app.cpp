@@ -119,6 +119,9 @@ bool TsumikiApp::OnInit() {
     return false;
   }
   hookInstalled = true;
+  guardWatch.SetOwner(this);
+  Bind(wxEVT_TIMER, &TsumikiApp::OnGuardWatch, this, guardWatch.GetId());
+  guardWatch.Start(500);
   // After the hooks: their connections share the handler, and any of them may notice first.
   installDisplayLossHandler([this] {
     Tsumiki::setCurrentDesktop(nullptr);
@@ -163,15 +166,26 @@ void TsumikiApp::reloadConfiguration() {
                                 : mainFrame->reloadConfiguration(path);
   if (error.empty()) {
     std::fprintf(stderr, "tsumikifude: read the configuration again from %s\n", path.c_str());
-    mainFrame->showConfigurationMessage(wxString());
+    configurationMessage.clear();
   } else {
     std::fprintf(stderr, "tsumikifude: %s\n", error.c_str());
-    mainFrame->showConfigurationMessage(utf8Text(error));
+    configurationMessage = utf8Text(error);
   }
+  if (!unguardedShown) mainFrame->showConfigurationMessage(configurationMessage);
   std::fflush(stderr);
 }
 
+void TsumikiApp::OnGuardWatch(wxTimerEvent&) {
+  const bool unguarded = hookInstalled && HookLibraries::keyHookUnguarded();
+  if (unguarded == unguardedShown || !mainFrame) return;
+  unguardedShown = unguarded;
+  mainFrame->showConfigurationMessage(
+      unguarded ? _("No keyboard guard: keys go straight to the applications")
+                : configurationMessage);
+}
+
 void TsumikiApp::uninstallHooks() {
+  guardWatch.Stop();
   if (hookInstalled) HookLibraries::uninstallKeyHook();
   hookInstalled = false;
   if (pilotInstalled) HookLibraries::uninstallInputPilot();

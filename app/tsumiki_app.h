@@ -3,6 +3,7 @@
 
 #include <wx/app.h>
 #include <wx/intl.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -50,7 +51,14 @@ class TsumikiApp : public wxApp {
   // The --config file, else the first file of the search; "" when there is none.
   std::string configurationPath() const;
 
+  // Shows in the status window that keys go straight to the applications while the hook is
+  // without its guard, and the configuration's line again once a guard is back.
+  void OnGuardWatch(wxTimerEvent& event);
+
   bool hookInstalled = false;
+  wxTimer guardWatch;
+  bool unguardedShown = false;
+  wxString configurationMessage;  // the last line about the configuration in the window
   bool pilotInstalled = false;
   bool running = false;
   bool exitRequested = false;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "config/holder_factory.h"
+#include "conversion/dictionary_file.h"
 
 namespace Tsumiki {
 
@@ -80,6 +81,18 @@ TConfigurationLoad load(const std::string& name, TReadObserver* observer,
 }  // namespace
 
 TConfigurationLoad loadConfigurationFile(const std::string& path, TReadObserver* observer) {
+  // Read through the file layer, which opens UTF-8 names on every platform (the XML library
+  // would take them in the ANSI code page on Windows). What it cannot read, the library opens
+  // and reports in its own words, as before.
+  std::string document;
+  const FileRead read = readDictionaryFile(path, document);
+  if (read.status == FileRead::Read) return loadConfigurationText(document, path, observer);
+#ifdef _WIN32
+  // The library would name a path rooted at the current drive ("/Users/...") as one under the
+  // current folder.
+  if (read.status != FileRead::NotRegular)
+    return failure(path + ": unable to open primary document entity '" + path + "'");
+#endif
   return load(path, observer, [&](THolderFactory& factory) { return factory.create(path); });
 }
 

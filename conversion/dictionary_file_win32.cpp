@@ -1,6 +1,6 @@
 #ifdef _WIN32
-// Paths are the program's byte strings in the system's ANSI code page (Shift_JIS on Japanese
-// Windows); the wide calls take them converted.
+// Paths are UTF-8, as hrefs resolve (resolveHref); the wide calls take them converted, so that
+// Japanese names work whatever the ANSI code page.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/dictionary_file.h"
+#include "text/wide_text_win32.h"
 
 namespace Tsumiki {
 namespace {
@@ -20,26 +21,22 @@ constexpr int64_t kLeftoverAgeNs = 10'000'000'000;
 // FILETIME counts 100 ns from 1601; the stamps count ns from 1970.
 constexpr int64_t kEpochDifference = 116444736000000000LL;
 
-std::wstring widen(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
-  std::wstring wide(size_t(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), wide.data(), size);
-  return wide;
+std::wstring widen(const std::string& text) { return wideFromUtf8(text); }
+
+// Wine's ReplaceFileW refuses a path that does not start with its drive (ERROR_DIRECTORY).
+std::wstring fullPath(const std::string& path) {
+  const std::wstring wide = widen(path);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return wide;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return wide;
+  full.resize(length);
+  return full;
 }
 
-std::string reasonOf(DWORD code) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string reason = length ? std::string(text, length) : "error " + std::to_string(code);
-  if (text) LocalFree(text);
-  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                             reason.back() == '.' || reason.back() == ' '))
-    reason.pop_back();
-  return reason;
-}
+// In the C library's words, as on Linux ("No such file or directory").
+std::string reasonOf(DWORD code) { return win32ErrorText(code); }
 
 std::string directoryOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -88,14 +85,24 @@ bool writeAll(HANDLE file, const std::string& contents) {
   return true;
 }
 
+// Straight into `bytes`, grown to the file's size at once: a dictionary is megabytes, and every
+// regrowth costs page faults (under Wine far more than on Linux).
 bool readAll(HANDLE file, std::string& bytes) {
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-    if (got == 0) return true;
-    bytes.append(buffer, got);
+  LARGE_INTEGER size{};
+  size_t want = 1 << 16;
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0) want = size_t(size.QuadPart) + 1;
+  size_t used = 0;
+  while (true) {
+    if (bytes.size() - used < (1 << 16) && used + 1 >= want) want = (used + 1) * 2;
+    if (bytes.size() < want) bytes.resize(want);
+    const DWORD chunk = DWORD(std::min<size_t>(bytes.size() - used, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(file, &bytes[used], chunk, &got, nullptr)) return false;
+    if (got == 0) break;
+    used += got;
   }
-  return false;
+  bytes.resize(used);
+  return true;
 }
 
 DWORD makeFolders(const std::string& directory) {
@@ -251,7 +258,7 @@ FileSave replaceFile(const std::string& path, const std::string& contents, uint3
   CloseHandle(file);
   // ReplaceFileW keeps the old file's permissions, attributes and identity in the folder.
   if (!step && existed &&
-      !ReplaceFileW(widen(path).c_str(), widen(temporary).c_str(), nullptr,
+      !ReplaceFileW(fullPath(path).c_str(), fullPath(temporary).c_str(), nullptr,
                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     code = GetLastError(), step = "replacing the file";
   }

@@ -1,15 +1,9 @@
 #include "conversion/learning_saver.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 #include <atomic>
 #include <cstdio>
+
+#include "conversion/background_priority.h"
 
 namespace Tsumiki {
 namespace {
@@ -67,12 +61,8 @@ void TLearningSaver::recordText(const std::string& bytes, uint32_t maxCount) {
 }
 
 void TLearningSaver::run() {
-  // Behind the thread that handles keys when both want the processor (Linux: per thread).
-#ifdef _WIN32
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-#else
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
+  // Behind the thread that handles keys when both want the processor.
+  lowerThisThreadPriority();
   std::unique_lock<std::mutex> lock(mutex);
   while (!stopping) {
     if (!waiting) {

@@ -8,6 +8,7 @@
 
 #include "text/ascii_case.h"
 #include "text/cp932.h"
+#include "text/eucjp_ms.h"
 #include "text/iconv_converter.h"
 #include "text/packed_cp932.h"
 #include "text/utf8_character.h"
@@ -37,14 +38,13 @@ void miss(TTranscoded& result, std::string_view bytes, size_t position, bool inv
 
 TTranscoded fromEucJp(std::string_view bytes) {
   TIconvConverter toSjis("CP932", "EUC-JP-MS");
-  TIconvConverter toUtf8("UTF-8",
-                         "EUC-JP-MS");  // tells a character without a Shift_JIS form from junk
   // Two-byte characters by table, filled as they are met; three-byte ones (JIS X 0212) are rare.
   std::vector<uint32_t> table(0x10000, kNone);
   auto lookUp = [&](const char* at, size_t length) {
     std::string sjis = toSjis.one(at, length);
     if (!sjis.empty()) return entryFor(sjis);
-    return toUtf8.one(at, length).empty() ? kInvalid : kNoForm;
+    // A character without a Shift_JIS form, or junk.
+    return isEucJpMsText(at, length) ? kNoForm : kInvalid;
   };
   TTranscoded result;
   // No Shift_JIS character is longer than its EUC-JP form.

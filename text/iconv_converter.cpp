@@ -1,8 +1,16 @@
 #include "text/iconv_converter.h"
 
+#include <iconv.h>
+
 #include <cerrno>
 
 namespace Tsumiki {
+
+TIconvConverter::TIconvConverter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+
+TIconvConverter::~TIconvConverter() {
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+}
 
 bool TIconvConverter::run(const std::string& in, std::string& out, size_t& consumed) {
   consumed = 0;

@@ -1,8 +1,7 @@
-// One iconv conversion descriptor, closed with the object. Not thread-safe: a thread uses a
-// converter of its own (opening one is cheap next to the texts converted).
+// One text converter between two encodings, closed with the object: iconv on Linux, the
+// system's code page tables on Windows (iconv_converter_win32.cpp). Not thread-safe: a thread
+// uses a converter of its own (opening one is cheap next to the texts converted).
 #pragma once
-
-#include <iconv.h>
 
 #include <cstddef>
 #include <string>
@@ -11,12 +10,11 @@ namespace Tsumiki {
 
 class TIconvConverter {
  public:
-  // iconv names, as iconv_open takes them ("CP932", "EUC-JP-MS", "UTF-8"). A pair iconv does
-  // not know makes a converter that converts nothing.
-  TIconvConverter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-  ~TIconvConverter() {
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
+  // iconv names, as iconv_open takes them ("CP932", "EUC-JP-MS", "UTF-8"). A pair that is not
+  // known makes a converter that converts nothing. Windows knows CP932 <-> UTF-8 and
+  // EUC-JP-MS -> CP932.
+  TIconvConverter(const char* to, const char* from);
+  ~TIconvConverter();
   TIconvConverter(const TIconvConverter&) = delete;
   TIconvConverter& operator=(const TIconvConverter&) = delete;
 
@@ -29,7 +27,7 @@ class TIconvConverter {
   std::string one(const char* bytes, size_t length);
 
  private:
-  iconv_t cd;
+  void* cd;  // the iconv descriptor, or the pair of encodings on Windows
 };
 
 }  // namespace Tsumiki

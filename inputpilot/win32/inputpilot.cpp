@@ -5,6 +5,7 @@
 
 #include "inputpilot/win32/hook_thread.h"
 #include "inputpilot/win32/library.h"
+#include "text/sjis_char.h"
 
 namespace InputPilot {
 namespace {
@@ -116,7 +117,7 @@ extern "C" bool InputIme(const char* text) {
   unsigned lead = 0;
   for (const char* p = text; *p; ++p) {
     unsigned byte = static_cast<unsigned char>(*p);
-    if (byte >= 0x80 && lead == 0) {
+    if (Tsumiki::isSjisLeadByte(static_cast<unsigned char>(byte)) && lead == 0) {
       lead = byte;
       continue;
     }

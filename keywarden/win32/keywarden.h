@@ -11,7 +11,9 @@
  * The hook runs on a thread of the library that does nothing else, so it always answers in
  * time and Windows never drops it. While the window's thread takes no messages for about a
  * second (a long dictionary load, a hung SendMessage), keys pressed go straight to the
- * applications, unreported; a key's release goes where its press went. */
+ * applications, unreported; a key's release goes where its press went.
+ *
+ * Install and uninstall from one thread. */
 #ifndef KEYWARDEN_WIN32_KEYWARDEN_H
 #define KEYWARDEN_WIN32_KEYWARDEN_H
 
@@ -32,7 +34,7 @@ extern "C" {
 
 /* Starts reporting keys to `window`. Non-zero on success; 0 when a hook is installed already
  * (by this process, or by another one of the same session), when `window` is no window, or
- * when the hook cannot be set. Call from the thread that owns `window`. */
+ * when the hook cannot be set. */
 KEYWARDEN_API BOOL InstallHook(HWND window);
 /* Removes the hook; keys reported pressed and not released yet are reported released (posted
  * to the window). Non-zero when a hook was installed. */

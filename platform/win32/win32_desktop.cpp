@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "keywarden/win32/keywarden.h"
+#include "text/sjis_char.h"
 
 namespace Tsumiki {
 namespace {
@@ -58,7 +59,7 @@ class AttachedInput {
 std::wstring sjisToUtf16(const std::string& text) {
   std::wstring utf16;
   for (size_t i = 0; i < text.size(); ++i) {
-    size_t length = static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+    const size_t length = sjisCharLength(text[i]);
     if (i + length > text.size()) break;
     wchar_t converted[4];
     int count = MultiByteToWideChar(kShiftJis, MB_ERR_INVALID_CHARS, text.data() + i,

@@ -17,6 +17,7 @@
 #include "items/value_status.h"
 #include "platform/recording_desktop.h"
 #include "test_support.h"
+#include "tests/support/scratch_directory.h"
 
 namespace Tsumiki {
 namespace {
@@ -195,9 +196,9 @@ TEST(WordOutput, SendImeCharsDropsALoneTrailingLeadByte) {
 // released the tree; the composition saves its learning dictionaries when it goes, so it must
 // not be held while the word is typed.
 TEST(WordOutput, ATreeReleasedWhileTheWordIsTypedSavesWhatItLearnt) {
-  char directory[] = "/tmp/tsumiki-word-output-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string path = std::string(directory) + "/learning.txt";
+  Testing::ScratchDirectory directory("tsumiki-word-output-");
+  ASSERT_FALSE(directory.path().empty());
+  const std::string path = directory.at("learning.txt");
   RecordingDesktop desktop;
   ScopedDesktop scoped{desktop};
   auto holder = boost::make_shared<THolder>(boost::make_shared<TAppropriateWordHolder>());
@@ -222,7 +223,6 @@ TEST(WordOutput, ATreeReleasedWhileTheWordIsTypedSavesWhatItLearnt) {
     savedWhileTyping.assign(std::istreambuf_iterator<char>(file), {});
   });
   send->execute();
-  std::filesystem::remove_all(directory);
   EXPECT_EQ(desktop.effects().size(), 1u);
   EXPECT_NE(savedWhileTyping.find(sj("かんじ /漢字")), std::string::npos) << u8(savedWhileTyping);
 }

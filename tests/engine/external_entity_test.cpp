@@ -1,10 +1,12 @@
 // The reader reads the configuration file and nothing else: no DTD or entity from another file
 // or from the network reaches an item.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -93,6 +95,7 @@ TEST_F(ExternalEntityTest, NoFileReachesAnItem) {
   }
 }
 
+#ifndef _WIN32  // the Windows build's Xerces-C has no network access at all
 // A loopback server that records whether anyone connected; it answers nothing.
 class SilentServer {
  public:
@@ -160,6 +163,8 @@ TEST_F(ExternalEntityTest, NothingIsFetchedFromTheNetwork) {
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(server.connections, 0);
 }
+
+#endif
 
 }  // namespace
 }  // namespace Tsumiki::testing

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -14,8 +15,18 @@ class ScratchDirectory {
  public:
   // "/tmp/<prefix>XXXXXX"; path() is empty when it could not be made.
   explicit ScratchDirectory(const std::string& prefix) {
+#ifdef _WIN32
+    // No mkdtemp: a random name, made only if nothing has it (under Wine /tmp is the host's).
+    std::random_device random;
+    for (int tries = 0; tries < 100 && directory.empty(); ++tries) {
+      const std::string name = "/tmp/" + prefix + std::to_string(random() % 1000000000u);
+      std::error_code error;
+      if (std::filesystem::create_directory(name, error)) directory = name;
+    }
+#else
     std::string pattern = "/tmp/" + prefix + "XXXXXX";
     if (mkdtemp(pattern.data())) directory = pattern;
+#endif
   }
   ~ScratchDirectory() {
     if (directory.empty()) return;

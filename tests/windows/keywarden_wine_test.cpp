@@ -114,13 +114,20 @@ int main(int argc, char** argv) {
   WINE_CHECK(!InstallHook(nullptr));
   HWND target = makeWindow(L"KeywardenTarget", targetProc, nullptr);
   if (!target) desktopUnavailable("cannot create the test window");
+  focus(target);
+  // A key held at install: the window got its press, so it gets its release.
+  type("keydown j");
+  WINE_CHECK(waitUntil([] { return has(arrived, {0x4A, false}); }));
   Program program;
   CreateThread(nullptr, 0, Program::run, &program, 0, &program.threadId);
   WaitForSingleObject(program.ready, 10000);
   WINE_CHECK(program.installed);
   WINE_CHECK(!program.secondInstall);
   WINE_CHECK(runSelf("--second") == 0);
-  focus(target);
+  type("keyup j");
+  WINE_CHECK(waitUntil([] { return has(arrived, {0x4A, true}); }));
+  WINE_CHECK(!hasVk(reported, 0x4A));
+  clearAll();
 
   // Typed keys are reported, Shift as VK_SHIFT, and stopped.
   type("key a keydown shift key b keyup shift");

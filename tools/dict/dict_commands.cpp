@@ -18,6 +18,9 @@
 #include "conversion/skk_dictionary.h"
 #include "text/cp932.h"
 #include "text/load_notes.h"
+#ifdef _WIN32
+#include "text/wide_text_win32.h"
+#endif
 
 namespace Tsumiki {
 namespace {
@@ -43,8 +46,13 @@ std::string convertOrFail(const std::string& text, const Converter& convert,
 }  // namespace
 
 void checkReadableFile(const std::string& path) {
+#ifdef _WIN32
+  struct _stat64 info;
+  if (::_wstat64(wideFromUtf8(path).c_str(), &info) != 0) {
+#else
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) {
+#endif
     throw DictError{"cannot read " + path + ": " + std::strerror(errno)};
   }
   if (!S_ISREG(info.st_mode)) throw DictError{"cannot read " + path + ": not a regular file"};

@@ -1,7 +1,9 @@
 // tsumiki-dict: converts dictionaries to Shift_JIS and looks readings up in them.
-#include <malloc.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <malloc.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "tools/dict/dict_commands.h"
+#include "tools/program_arguments.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ const char kUsage[] =
 std::string readStandardInput() {
   std::string input;
   struct stat info;
-  if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+  if (::fstat(fileno(stdin), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
     input.reserve(static_cast<size_t>(info.st_size));  // grown once, not by doubling
   char buffer[1 << 16];
   size_t got;
@@ -112,10 +115,12 @@ int run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   // The dictionary index is built from large temporary arrays: reusing freed heap memory
   // instead of returning it to the system at once saves most of the page faults.
+#ifndef _WIN32
   mallopt(M_MMAP_THRESHOLD, 256 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    return run(Tsumiki::programArguments(argc, argv));
   } catch (const Tsumiki::DictError& error) {
     std::cerr << "tsumiki-dict: " << error.message << '\n';
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 // checks several configurations, one summary each.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "conversion/learning_dictionary.h"
 #include "text/program_directory.h"
+#include "tools/program_arguments.h"
 #include "tools/replay/event_lines.h"
 #include "tools/replay/replay.h"
 
@@ -67,10 +69,11 @@ int checkConfiguration(const std::string& config, const Tsumiki::HostLoad& load,
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = Tsumiki::programArguments(argc, argv);
   std::vector<std::string> files;
   bool check = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage << "\n";
       return 0;
@@ -82,8 +85,8 @@ int main(int argc, char** argv) {
     if (arg == "--check") {
       check = true;
     } else if (arg == "--appdir") {
-      if (i + 1 >= argc) return fail("--appdir needs a directory");
-      Tsumiki::setProgramDirectory(argv[++i]);
+      if (i + 1 >= args.size()) return fail("--appdir needs a directory");
+      Tsumiki::setProgramDirectory(args[++i]);
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
       return fail("unknown option \"" + arg + "\"; " + kUsage);
     } else if (arg != "--") {
@@ -110,7 +113,7 @@ int main(int argc, char** argv) {
 
   std::ifstream eventsFile;
   if (eventsName != "-") {
-    eventsFile.open(eventsName);
+    eventsFile.open(std::filesystem::u8path(eventsName));
     if (!eventsFile) return fail(eventsName + ": cannot open the event file");
   }
   std::istream& events = eventsName != "-" ? static_cast<std::istream&>(eventsFile) : std::cin;

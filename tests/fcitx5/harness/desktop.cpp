@@ -22,6 +22,7 @@
 
 #include "inputpilot/dbus_link.h"
 #include "tests/fcitx5/harness/xim_hang.h"
+#include "tests/support/wait_until.h"
 
 extern char** environ;
 
@@ -29,29 +30,16 @@ namespace Tsumiki::Fcitx5Testing {
 namespace {
 
 namespace fs = std::filesystem;
+using Testing::setVariable;
+
+// The harness asks fcitx5 over D-Bus while it waits: every 10 ms is often enough.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  return Testing::waitUntil(condition, timeout, 10ms);
+}
 
 std::set<Fcitx5Desktop*>& liveDesktops() {
   static std::set<Fcitx5Desktop*> live;
   return live;
-}
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
-
-// NAME=VALUE replaced or added.
-void setVariable(std::vector<std::string>& environment, const std::string& assignment) {
-  std::string name = assignment.substr(0, assignment.find('='));
-  environment.erase(
-      std::remove_if(environment.begin(), environment.end(),
-                     [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; }),
-      environment.end());
-  environment.push_back(assignment);
 }
 
 // This process's environment without anything that names a desktop, a bus, an input method
@@ -173,6 +161,7 @@ void Fcitx5Desktop::stop() {
   if (xdisplay) XCloseDisplay(static_cast<Display*>(xdisplay));
   xdisplay = nullptr;
   server.reset();
+  xvfb.reset();
   busDaemon.reset();
   if (!rootDir.empty()) {
     if (std::getenv("TSUMIKI_HARNESS_KEEP"))
@@ -203,60 +192,26 @@ void Fcitx5Desktop::makeFolders() {
 }
 
 void Fcitx5Desktop::startBus() {
-  // No service folders: a name polled here must never start a second fcitx5.
-  std::string config = rootDir + "/bus.conf";
-  writeFile(
-      config,
-      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-      "<busconfig>\n  <type>session</type>\n  <listen>unix:dir=" +
-          rootDir +
-          "/run</listen>\n  <auth>EXTERNAL</auth>\n"
-          "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-          "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n");
-  LaunchOptions launch{
-      {"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address=1"},
-      environment,
-      rootDir + "/dbus.log",
-      false,
-      true};
-  busDaemon = std::make_unique<ChildProcess>(launch);
-  std::string buffer;
-  auto address = readLine(busDaemon->stdoutFd(), buffer, options.timeout);
-  if (!address || address->empty())
-    throw std::runtime_error("dbus-daemon gave no address (" + logTail(rootDir + "/dbus.log") +
-                             ")");
-  bus = *address;
-  setVariable(environment, "DBUS_SESSION_BUS_ADDRESS=" + bus);
+  Testing::DbusSessionOptions bus;
+  bus.folder = rootDir + "/run";
+  bus.environment = environment;
+  bus.timeout = options.timeout;
+  busDaemon = std::make_unique<Testing::DbusSession>(bus);
+  this->bus = busDaemon->address();
+  setVariable(environment, "DBUS_SESSION_BUS_ADDRESS=" + this->bus);
   link = std::make_unique<InputPilot::DBusLink>();
   std::string error;
-  if (!link->openAddress(bus, error)) throw std::runtime_error("private bus: " + error);
+  if (!link->openAddress(this->bus, error)) throw std::runtime_error("private bus: " + error);
 }
 
 void Fcitx5Desktop::startXvfb() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
-  int writeEnd = fcntl(fds[1], F_DUPFD, 10);  // inherited: Xvfb writes its number here
-  close(fds[1]);
-  LaunchOptions launch{{"Xvfb", "-displayfd", std::to_string(writeEnd), "-noreset", "-nolisten",
-                        "tcp", "-screen", "0", "1024x768x24"},
-                       environment,
-                       rootDir + "/Xvfb.log"};
-  try {
-    server = std::make_unique<ChildProcess>(launch);
-  } catch (...) {
-    close(writeEnd);
-    close(fds[0]);
-    throw;
-  }
-  close(writeEnd);
-  std::string buffer;
-  auto number = readLine(fds[0], buffer, options.timeout);
-  close(fds[0]);
-  if (!number || number->empty())
-    throw std::runtime_error("Xvfb gave no display number (" + logTail(rootDir + "/Xvfb.log") +
-                             ")");
-  display = ":" + *number;
+  Testing::XvfbOptions server;
+  server.environment = environment;
+  server.log = rootDir + "/Xvfb.log";
+  server.timeout = options.timeout;
+  server.exitOnFailure = false;
+  xvfb = std::make_unique<Testing::XvfbServer>(server);
+  display = xvfb->displayName();
   setVariable(environment, "DISPLAY=" + display);
   if (!waitFor([&] { return (xdisplay = XOpenDisplay(display.c_str())) != nullptr; },
                options.timeout))

@@ -17,10 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/fcitx5/harness/child_process.h"
 #include "tests/fcitx5/harness/field.h"
 #include "tests/fcitx5/harness/test_keyboard.h"
+#include "tests/support/child_process.h"
+#include "tests/support/dbus_session.h"
 #include "tests/support/desktop_unavailable.h"
+#include "tests/support/xvfb_server.h"
 
 namespace InputPilot {
 class DBusLink;
@@ -29,7 +31,11 @@ class DBusLink;
 namespace Tsumiki::Fcitx5Testing {
 
 // The exit code of a test whose desktop did not come up.
+using Testing::ChildProcess;
 using Testing::kDesktopUnavailable;
+using Testing::LaunchOptions;
+using Testing::logTail;
+using Testing::readLine;
 
 struct Unavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -87,7 +93,9 @@ class Fcitx5Desktop {
 
   // fcitx5 itself: its pid, whether it runs, what it wrote (stdout and stderr).
   pid_t fcitx5Pid() const { return fcitx5 ? fcitx5->pid() : -1; }
-  pid_t serverPid() const { return server ? server->pid() : -1; }  // Xvfb or sway
+  pid_t serverPid() const {  // Xvfb or sway
+    return xvfb ? xvfb->pid() : server ? server->pid() : -1;
+  }
   bool fcitx5Running() { return fcitx5 && fcitx5->running(); }
   std::string fcitx5Log() const;
   // Ends fcitx5 with `signal` and returns its wait status (nullopt if it had gone already).
@@ -119,8 +127,9 @@ class Fcitx5Desktop {
   std::vector<std::string> environment;
   std::string bus;
   std::string display;
-  std::unique_ptr<ChildProcess> server;  // Xvfb or sway
-  std::unique_ptr<ChildProcess> busDaemon;
+  std::unique_ptr<Testing::XvfbServer> xvfb;
+  std::unique_ptr<ChildProcess> server;  // sway
+  std::unique_ptr<Testing::DbusSession> busDaemon;
   std::unique_ptr<ChildProcess> fcitx5;
   std::unique_ptr<TestKeyboard> keys;
   std::unique_ptr<InputPilot::DBusLink> link;

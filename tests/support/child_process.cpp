@@ -1,4 +1,4 @@
-#include "tests/fcitx5/harness/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,24 @@
 #include <stdexcept>
 #include <thread>
 
-namespace Tsumiki::Fcitx5Testing {
+extern char** environ;
+
+namespace Tsumiki::Testing {
+
+std::vector<std::string> currentEnvironment() {
+  std::vector<std::string> out;
+  for (char** var = environ; *var; ++var) out.emplace_back(*var);
+  return out;
+}
+
+void setVariable(std::vector<std::string>& environment, const std::string& assignment) {
+  const std::string name = assignment.substr(0, assignment.find('=') + 1);
+  std::vector<std::string> kept;
+  for (std::string& variable : environment)
+    if (variable.rfind(name, 0) != 0) kept.push_back(std::move(variable));
+  kept.push_back(assignment);
+  environment = std::move(kept);
+}
 
 ChildProcess::ChildProcess(const LaunchOptions& launch) : program(launch.argv.at(0)) {
   std::vector<char*> argv, envp;
@@ -24,26 +41,31 @@ ChildProcess::ChildProcess(const LaunchOptions& launch) : program(launch.argv.at
   if ((launch.pipeStdin && pipe2(in, O_CLOEXEC) != 0) ||
       (launch.pipeStdout && pipe2(out, O_CLOEXEC) != 0))
     throw std::runtime_error("cannot make a pipe for " + program);
-  int log = open(launch.log.empty() ? "/dev/null" : launch.log.c_str(),
-                 O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const int logFlags = O_WRONLY | O_CREAT | O_CLOEXEC | (launch.truncateLog ? O_TRUNC : O_APPEND);
+  int log = open(launch.log.empty() ? "/dev/null" : launch.log.c_str(), logFlags, 0644);
+  int output = launch.stdoutFile.empty() ? -1
+                                         : open(launch.stdoutFile.c_str(),
+                                                O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int deathSignal = launch.deathSignal;
   pid_t parent = getpid();
   child = fork();
   if (child == 0) {
     // Only async-signal-safe calls from here to exec.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    prctl(PR_SET_PDEATHSIG, deathSignal);
     if (getppid() != parent) _exit(127);
     setpgid(0, 0);
     dup2(launch.pipeStdin ? in[0] : null, 0);
     if (launch.pipeStdout)
       dup2(out[1], 1);
     else if (!launch.inheritOutput)
-      dup2(log, 1);
+      dup2(output >= 0 ? output : log, 1);
     if (!launch.inheritOutput) dup2(log, 2);
     execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   if (log >= 0) close(log);
+  if (output >= 0) close(output);
   if (null >= 0) close(null);
   if (launch.pipeStdin) close(in[0]);
   if (launch.pipeStdout) close(out[1]);
@@ -94,6 +116,25 @@ std::optional<int> ChildProcess::stop(int signal, std::chrono::milliseconds grac
   return ended;
 }
 
+std::optional<int> ChildProcess::exitCode() const {
+  if (!ended) return std::nullopt;
+  return WIFEXITED(*ended) ? WEXITSTATUS(*ended) : 128 + WTERMSIG(*ended);
+}
+
+void ChildProcess::signal(int number) {
+  if (child > 0 && !ended) kill(child, number);
+}
+
+int runProgram(const LaunchOptions& launch, std::chrono::milliseconds timeout) {
+  try {
+    ChildProcess process(launch);
+    if (!process.waitForExit(timeout)) return -1;
+    return process.exitCode().value_or(-1);
+  } catch (const std::runtime_error&) {
+    return -1;
+  }
+}
+
 void ChildProcess::closeStdin() {
   if (toChild >= 0) close(toChild);
   toChild = -1;
@@ -135,4 +176,4 @@ std::string logTail(const std::string& path, int lines) {
   return tail.empty() ? "nothing in " + path : tail;
 }
 
-}  // namespace Tsumiki::Fcitx5Testing
+}  // namespace Tsumiki::Testing
