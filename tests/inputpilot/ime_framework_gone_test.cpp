@@ -10,11 +10,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,7 +151,8 @@ void loseDisplayWhileTyping(const char* how) {
   }
   const bool ended = probe.waitForExit(10s);
   EXPECT_TRUE(ended) << "the program hung in its X error handler";
-  EXPECT_EQ(probe.exitCode(), std::optional<int>(3)) << "wait status " << probe.status().value_or(-1);
+  EXPECT_EQ(probe.exitCode(), std::optional<int>(3))
+      << "wait status " << probe.status().value_or(-1);
   EXPECT_FALSE(std::filesystem::exists(blockFile())) << "the block outlived the program";
 }
 
@@ -189,13 +190,15 @@ TEST(FrameworkGone, NoSessionBus) {
   Tsumiki::Testing::LaunchOptions launch;
   launch.argv = {INSTALL_PROBE, "exit"};
   launch.inheritOutput = true;
-  launch.environment.erase(
-      std::remove_if(launch.environment.begin(), launch.environment.end(),
-                     [](const std::string& v) { return v.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0; }),
-      launch.environment.end());
+  launch.environment.erase(std::remove_if(launch.environment.begin(), launch.environment.end(),
+                                          [](const std::string& v) {
+                                            return v.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0;
+                                          }),
+                           launch.environment.end());
   Tsumiki::Testing::ChildProcess probe(launch);
   EXPECT_TRUE(probe.waitForExit(30s)) << "the probe did not end";
-  EXPECT_EQ(probe.exitCode(), std::optional<int>(0)) << "wait status " << probe.status().value_or(-1);
+  EXPECT_EQ(probe.exitCode(), std::optional<int>(0))
+      << "wait status " << probe.status().value_or(-1);
   std::vector<int> started = autolaunchedBuses(std::getenv("DISPLAY"));
   for (int pid : started) kill(pid, SIGTERM);
   EXPECT_TRUE(started.empty()) << "a session bus was started that outlives the program";

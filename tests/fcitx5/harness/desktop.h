@@ -31,8 +31,8 @@ class DBusLink;
 namespace Tsumiki::Fcitx5Testing {
 
 // The exit code of a test whose desktop did not come up.
-using Testing::kDesktopUnavailable;
 using Testing::ChildProcess;
+using Testing::kDesktopUnavailable;
 using Testing::LaunchOptions;
 using Testing::logTail;
 using Testing::readLine;
