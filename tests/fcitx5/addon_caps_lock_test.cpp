@@ -93,6 +93,7 @@ TEST_P(CapsLockMode, AfterFcitx5RestartedInKanaMode) {
 
 INSTANTIATE_TEST_SUITE_P(Fields, CapsLockMode,
                          testing::Values(Field{"WaylandGtk3TextInput", "gtk3-text-input"},
+                                         Field{"WaylandGtk3", "gtk3"},
                                          Field{"XwaylandXterm", "xterm"}),
                          [](const testing::TestParamInfo<Field>& info) {
                            return std::string(info.param.name);
