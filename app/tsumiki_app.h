@@ -46,6 +46,8 @@ class TsumikiApp : public wxApp {
   // One line (UTF-8; a path in it may hold other bytes) on standard error and in a message
   // box owned by the hidden frame.
   void reportStartupError(const std::string& message);
+  // A hook library refused: on standard error, and on Windows (no terminal) in a box as well.
+  void reportHookError(const std::string& message);
   void uninstallHooks();
   void requestExit();
   // The --config file, else the first file of the search; "" when there is none.
