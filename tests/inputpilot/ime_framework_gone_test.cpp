@@ -6,14 +6,15 @@
 
 #include <dirent.h>
 #include <poll.h>
-#include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,35 +134,25 @@ void loseDisplayWhileTyping(const char* how) {
   if (std::string missing = missingPackage("fcitx5"); !missing.empty())
     GTEST_SKIP() << "skipped: " << missing;
   FrameworkSession session("fcitx5");
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(DISPLAY_LOSS_PROBE), const_cast<char*>(how), nullptr};
-  pid_t probe = 0;
-  ASSERT_EQ(posix_spawn(&probe, argv[0], &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  char line[16] = {};
-  pollfd ready{out[0], POLLIN, 0};
-  bool typing = poll(&ready, 1, 10000) == 1 && read(out[0], line, sizeof line - 1) > 0;
-  close(out[0]);
-  EXPECT_STREQ(line, "typing\n");
+  Tsumiki::Testing::LaunchOptions launch;
+  launch.argv = {DISPLAY_LOSS_PROBE, how};
+  launch.pipeStdout = true;
+  launch.inheritOutput = true;
+  Tsumiki::Testing::ChildProcess probe(launch);
+  std::string buffer;
+  const std::string line =
+      Tsumiki::Testing::readLine(probe.stdoutFd(), buffer, 10s).value_or("(nothing)");
+  const bool typing = line == "typing";
+  EXPECT_EQ(line, "typing");
 
   if (typing) {
     std::this_thread::sleep_for(300ms);
     session.killDisplay();
   }
-  int status = 0;
-  bool ended = waitUntil([&] { return waitpid(probe, &status, WNOHANG) == probe; }, 10s);
-  if (!ended) {
-    kill(probe, SIGKILL);
-    waitpid(probe, &status, 0);
-  }
+  const bool ended = probe.waitForExit(10s);
   EXPECT_TRUE(ended) << "the program hung in its X error handler";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
+  EXPECT_EQ(probe.exitCode(), std::optional<int>(3))
+      << "wait status " << probe.status().value_or(-1);
   EXPECT_FALSE(std::filesystem::exists(blockFile())) << "the block outlived the program";
 }
 
@@ -194,18 +185,20 @@ TEST(FrameworkGone, NoSessionBus) {
   if (std::string missing = missingPackage("fcitx5"); !missing.empty())
     GTEST_SKIP() << "skipped: " << missing;
   FrameworkSession session("fcitx5");
-  // A process of its own: libdbus keeps the first session address it found.
-  std::vector<char*> environment;
-  for (char** variable = environ; *variable; ++variable)
-    if (std::strncmp(*variable, "DBUS_SESSION_BUS_ADDRESS=", 25) != 0)
-      environment.push_back(*variable);
-  environment.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(INSTALL_PROBE), const_cast<char*>("exit"), nullptr};
-  pid_t probe = 0;
-  ASSERT_EQ(posix_spawn(&probe, argv[0], nullptr, nullptr, argv, environment.data()), 0);
-  int status = 0;
-  waitpid(probe, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  // A process of its own: libdbus keeps the first session address it found. Asked about
+  // while the probe's process is still held, before its group is ended.
+  Tsumiki::Testing::LaunchOptions launch;
+  launch.argv = {INSTALL_PROBE, "exit"};
+  launch.inheritOutput = true;
+  launch.environment.erase(std::remove_if(launch.environment.begin(), launch.environment.end(),
+                                          [](const std::string& v) {
+                                            return v.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0;
+                                          }),
+                           launch.environment.end());
+  Tsumiki::Testing::ChildProcess probe(launch);
+  EXPECT_TRUE(probe.waitForExit(30s)) << "the probe did not end";
+  EXPECT_EQ(probe.exitCode(), std::optional<int>(0))
+      << "wait status " << probe.status().value_or(-1);
   std::vector<int> started = autolaunchedBuses(std::getenv("DISPLAY"));
   for (int pid : started) kill(pid, SIGTERM);
   EXPECT_TRUE(started.empty()) << "a session bus was started that outlives the program";
