@@ -104,8 +104,7 @@ bool TsumikiApp::OnInit() {
   const unsigned long window = frameWindowId(mainFrame);
   installKeyMessageFilter(mainFrame);
   // InputPilot first: its per-user block tells a second copy from a keyboard that another
-  // program holds. A copy that started since the look above, or a block that cannot be used,
-  // gets a line on standard error only.
+  // program holds: a copy that started since the look above, or a block that cannot be used.
   if (!HookLibraries::installInputPilot(window)) {
     reportHookError(HookLibraries::inputPilotError());
     return false;
