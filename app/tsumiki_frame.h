@@ -89,6 +89,12 @@ class TsumikiFrame : public wxFrame {
   wxStaticText* getGlobalValueLabel() const { return globalValueLabel; }
   wxMenu* getPopupMenu() const { return popupMenu; }
 
+#ifdef __WXMSW__
+  // Keywarden's key message, and the end of the session (learnt words saved before Windows
+  // ends the process); everything else goes on to wxWidgets.
+  WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
+#endif
+
  private:
   void OnExit(wxCommandEvent& event);
   void OnAbout(wxCommandEvent& event);

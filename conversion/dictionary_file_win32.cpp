@@ -85,14 +85,24 @@ bool writeAll(HANDLE file, const std::string& contents) {
   return true;
 }
 
+// Straight into `bytes`, grown to the file's size at once: a dictionary is megabytes, and every
+// regrowth costs page faults (under Wine far more than on Linux).
 bool readAll(HANDLE file, std::string& bytes) {
-  char buffer[65536];
-  DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-    if (got == 0) return true;
-    bytes.append(buffer, got);
+  LARGE_INTEGER size{};
+  size_t want = 1 << 16;
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0) want = size_t(size.QuadPart) + 1;
+  size_t used = 0;
+  while (true) {
+    if (bytes.size() - used < (1 << 16) && used + 1 >= want) want = (used + 1) * 2;
+    if (bytes.size() < want) bytes.resize(want);
+    const DWORD chunk = DWORD(std::min<size_t>(bytes.size() - used, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(file, &bytes[used], chunk, &got, nullptr)) return false;
+    if (got == 0) break;
+    used += got;
   }
-  return false;
+  bytes.resize(used);
+  return true;
 }
 
 DWORD makeFolders(const std::string& directory) {

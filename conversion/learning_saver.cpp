@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "text/background_priority.h"
+#include "conversion/background_priority.h"
 
 namespace Tsumiki {
 namespace {

@@ -5,8 +5,11 @@
 // Microsoft extends it is computed (eucjp_ms.cpp), since Windows has no converter for it.
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -27,14 +30,16 @@ TPair pairNamed(const char* to, const char* from) {
   return TPair::None;
 }
 
-constexpr char16_t kNoCharacter = 0xFFFF;  // not a code point CP932 has
-constexpr uint16_t kNoForm = 0;            // no CP932 code is 0 but NUL's, kept apart below
+// Entries are filled as characters are met (asking Windows for all 128,000 at the start would
+// cost more than most conversions); two threads filling one entry write the same value.
+constexpr uint32_t kKnown = 1u << 31;
+constexpr uint32_t kNone = 1u << 30;  // no character (decoding), no CP932 form (encoding)
 
 struct TCp932Tables {
-  char16_t single[256];  // kNoCharacter for lead bytes and 0x80
   bool lead[256];
-  char16_t pair[0x10000];    // lead << 8 | trail
-  uint16_t encode[0x10000];  // the CP932 code (one byte: below 0x100), kNoForm
+  uint32_t single[256];                   // kKnown | code point, or kNone
+  std::atomic<uint32_t> pair[0x10000];    // lead << 8 | trail: 0, or kKnown | code point, kNone
+  std::atomic<uint32_t> encode[0x10000];  // 0, or kKnown | CP932 code (below 0x100: one byte)
 };
 
 const TCp932Tables& cp932() {
@@ -48,53 +53,76 @@ const TCp932Tables& cp932() {
       wchar_t wide = 0;
       t->single[b] = !t->lead[b] && b != 0x80 &&
                              MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1) == 1
-                         ? static_cast<char16_t>(wide)
-                         : kNoCharacter;
+                         ? kKnown | static_cast<uint32_t>(wide)
+                         : kNone;
     }
-    for (unsigned code = 0; code < 0x10000; ++code) {
-      t->pair[code] = kNoCharacter;
-      if (!t->lead[code >> 8]) continue;
-      const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-      wchar_t wide[2];
-      if (MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, 2, wide, 2) == 1)
-        t->pair[code] = static_cast<char16_t>(wide[0]);
-    }
-    for (unsigned c = 0; c < 0x10000; ++c) {
-      t->encode[c] = kNoForm;
-      if (c >= 0xD800 && c <= 0xDFFF) continue;
-      const wchar_t wide = static_cast<wchar_t>(c);
-      char bytes[4];
-      BOOL usedDefault = FALSE;
-      const int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes,
-                                        nullptr, &usedDefault);
-      if (usedDefault || n < 1 || n > 2) continue;
-      t->encode[c] = n == 1 ? static_cast<unsigned char>(bytes[0])
-                            : static_cast<uint16_t>(static_cast<unsigned char>(bytes[0]) << 8 |
-                                                    static_cast<unsigned char>(bytes[1]));
-    }
-    // Windows' own table has these; the Linux build's has not, and the two must agree.
-    for (unsigned c : {0x80u, 0xF8F0u, 0xF8F1u, 0xF8F2u, 0xF8F3u}) t->encode[c] = kNoForm;
-    // JIS X 0208's Unicode forms (as Linux tools write them) to the codes of their look-alikes.
-    const struct {
-      uint16_t unicode, sjis;
-    } lookAlikes[] = {{0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00A5, 0x5C},
-                      {0x00AC, 0x81CA}, {0x2014, 0x815C}, {0x2016, 0x8161},
-                      {0x203E, 0x7E},   {0x2212, 0x817C}, {0x301C, 0x8160}};
-    for (const auto& l : lookAlikes) t->encode[l.unicode] = l.sjis;
+    for (auto& entry : t->pair) entry.store(0, std::memory_order_relaxed);
+    for (auto& entry : t->encode) entry.store(0, std::memory_order_relaxed);
     tables = std::move(t);
   });
   return *tables;
 }
 
+uint32_t pairEntry(const TCp932Tables& t, unsigned code) {
+  std::atomic<uint32_t>& entry = const_cast<std::atomic<uint32_t>&>(t.pair[code]);
+  uint32_t value = entry.load(std::memory_order_relaxed);
+  if (value) return value;
+  const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  wchar_t wide[2];
+  value = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, 2, wide, 2) == 1
+              ? kKnown | static_cast<uint32_t>(wide[0])
+              : kNone;
+  entry.store(value, std::memory_order_relaxed);
+  return value;
+}
+
+uint32_t encodeEntry(const TCp932Tables& t, uint32_t c) {
+  std::atomic<uint32_t>& entry = const_cast<std::atomic<uint32_t>&>(t.encode[c]);
+  uint32_t value = entry.load(std::memory_order_relaxed);
+  if (value) return value;
+  // JIS X 0208's Unicode forms (as Linux tools write them) take the codes of their look-alikes.
+  static const struct {
+    uint16_t unicode, sjis;
+  } lookAlikes[] = {{0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00A5, 0x5C},
+                    {0x00AC, 0x81CA}, {0x2014, 0x815C}, {0x2016, 0x8161},
+                    {0x203E, 0x7E},   {0x2212, 0x817C}, {0x301C, 0x8160}};
+  value = kNone;
+  if (c >= 0xD800 && c <= 0xDFFF) {
+  } else if (c == 0x80 || (c >= 0xF8F0 && c <= 0xF8F3)) {
+    // Windows' own table has these; the Linux build's has not, and the two must agree.
+  } else if (const auto* l = std::find_if(std::begin(lookAlikes), std::end(lookAlikes),
+                                          [c](const auto& l) { return l.unicode == c; });
+             l != std::end(lookAlikes)) {
+    value = kKnown | l->sjis;
+  } else {
+    const wchar_t wide = static_cast<wchar_t>(c);
+    char bytes[4];
+    BOOL usedDefault = FALSE;
+    const int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes,
+                                      nullptr, &usedDefault);
+    if (!usedDefault && n == 1) value = kKnown | static_cast<unsigned char>(bytes[0]);
+    if (!usedDefault && n == 2)
+      value =
+          kKnown | static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]);
+  }
+  entry.store(value, std::memory_order_relaxed);
+  return value;
+}
+
 // One CP932 character at `p` (`left` bytes): its length and code point, or 0 when it is none.
 size_t decodeCp932(const TCp932Tables& t, const unsigned char* p, size_t left, char16_t& code) {
+  uint32_t entry;
+  size_t length = 1;
   if (!t.lead[p[0]]) {
-    code = t.single[p[0]];
-    return code == kNoCharacter ? 0 : 1;
+    entry = t.single[p[0]];
+  } else {
+    if (left < 2) return 0;
+    entry = pairEntry(t, p[0] << 8 | p[1]);
+    length = 2;
   }
-  if (left < 2) return 0;
-  code = t.pair[p[0] << 8 | p[1]];
-  return code == kNoCharacter ? 0 : 2;
+  if (entry & kNone) return 0;
+  code = static_cast<char16_t>(entry & 0xFFFF);
+  return length;
 }
 
 void appendUtf8(std::string& out, uint32_t c) {
@@ -123,8 +151,9 @@ size_t convertOne(TPair pair, const unsigned char* p, size_t left, std::string& 
       uint32_t code = p[0];
       const size_t length = p[0] < 0x80 ? 1 : decodeUtf8(p, left, code);
       if (length == 0 || code >= 0x10000) return 0;
-      const uint16_t sjis = cp932().encode[code];
-      if (sjis == kNoForm && code != 0) return 0;
+      const uint32_t entry = encodeEntry(cp932(), code);
+      if (entry & kNone) return 0;
+      const uint32_t sjis = entry & 0xFFFF;
       if (sjis > 0xFF) out += static_cast<char>(sjis >> 8);
       out += static_cast<char>(sjis & 0xFF);
       return length;
@@ -148,6 +177,10 @@ TIconvConverter::TIconvConverter(const char* to, const char* from)
     : cd(reinterpret_cast<void*>(static_cast<uintptr_t>(pairNamed(to, from)))) {}
 
 TIconvConverter::~TIconvConverter() = default;
+
+bool TIconvConverter::isOpen() const {
+  return static_cast<TPair>(reinterpret_cast<uintptr_t>(cd)) != TPair::None;
+}
 
 bool TIconvConverter::run(const std::string& in, std::string& out, size_t& consumed) {
   consumed = 0;

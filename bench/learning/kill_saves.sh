@@ -6,7 +6,7 @@ set -uo pipefail
 build=${1:-build}
 runs=${2:-100}
 replay=$(cd "$build" && pwd)/bin/tsumiki-replay
-session=$(cd "$(dirname "$0")/../../tests/composition/sessions/learning-file" && pwd)
+session=$(cd "$(dirname "$0")/../../tests/golden/cases/learning-file" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$session"/config.xml "$session"/events "$session"/dict.txt "$work"/

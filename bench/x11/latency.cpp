@@ -3,8 +3,8 @@
 //   (ii) a 6-character Japanese word typed by SendImeChars,
 // and the same delivered by xdotool key / xdotool type as the baseline. Prints figures only.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <memory>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,13 +44,11 @@ struct Figures {
 };
 
 // Runs `args` and returns at once; the caller waits for what it delivers.
-pid_t start(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  return pid;
+std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args) {
+  LaunchOptions launch;
+  launch.argv = args;
+  launch.inheritOutput = true;
+  return std::make_unique<ChildProcess>(launch);
 }
 
 class Bench {
@@ -126,9 +124,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < baselineRounds; ++i) {
       bench.receiver.clear();
       Clock::time_point t0 = Clock::now();
-      pid_t pid = start({"xdotool", "key", "b"});
+      auto xdotool = start({"xdotool", "key", "b"});
       xkey.add(bench.arrival("b") - t0);
-      waitpid(pid, nullptr, 0);
+      xdotool->waitForExit(10s);
     }
     xkey.print("xdotool key b");
     std::printf("(ii) 6-character word\n");
@@ -140,8 +138,7 @@ int main(int argc, char** argv) {
       bench.receiver.clear();
       Clock::time_point t0 = Clock::now();
       const char* text = kWords[1 + i % 7];
-      pid_t pid = start({"xdotool", "type", text});
-      waitpid(pid, nullptr, 0);
+      start({"xdotool", "type", text})->waitForExit(10s);
       // xdotool rebinds one keycode per character and may lose some: count those apart.
       if (bench.receiver.waitForText(text, 2s)) {
         xtype.add(bench.receiver.lastTextAt() - t0);

@@ -5,7 +5,6 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/child_process.h"
 #include "text/cp932.h"
 
 extern char** environ;
@@ -88,74 +88,40 @@ ProgramRun::ProgramRun(const std::string& program, const std::string& home,
                        const std::string& display, const std::vector<std::string>& extra,
                        const std::vector<std::string>& arguments) {
   errorFile = home + "/.tsumikifude-stderr";
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string variable = *entry;
-    for (const char* replaced : {"HOME=", "DISPLAY=", "LANG=", "LC_ALL=", "LANGUAGE="}) {
-      if (variable.rfind(replaced, 0) == 0) goto skip;
-    }
-    environment.push_back(variable);
-  skip:;
+  Tsumiki::Testing::LaunchOptions launch;
+  launch.argv = {program};
+  launch.argv.insert(launch.argv.end(), arguments.begin(), arguments.end());
+  for (const char* dropped : {"LANG=", "LANGUAGE="}) {
+    std::vector<std::string> kept;
+    for (std::string& variable : launch.environment)
+      if (variable.rfind(dropped, 0) != 0) kept.push_back(std::move(variable));
+    launch.environment = std::move(kept);
   }
-  for (const std::string& variable :
-       {"HOME=" + home, "DISPLAY=" + display, std::string("LC_ALL=C.UTF-8"),
-        std::string("NO_AT_BRIDGE=1")}) {
-    const std::string name = variable.substr(0, variable.find('=') + 1);
-    bool replaced = false;
-    for (const std::string& given : extra) replaced = replaced || given.rfind(name, 0) == 0;
-    if (!replaced) environment.push_back(variable);
-  }
-  environment.insert(environment.end(), extra.begin(), extra.end());
-  std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-
-  std::vector<std::string> words = {program};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const pid_t parent = getpid();
-  child = fork();
-  if (child < 0) throw std::runtime_error("cannot start " + program);
-  if (child == 0) {
-    // A test that dies must not leave the program holding the keyboards.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
-    const int input = open("/dev/null", O_RDONLY);
-    const int output = open("/dev/null", O_WRONLY);
-    const int error = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (input < 0 || output < 0 || error < 0) _exit(127);
-    dup2(input, 0);
-    dup2(output, 1);
-    dup2(error, 2);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(127);
-  }
+  for (const std::string& variable : {"HOME=" + home, "DISPLAY=" + display,
+                                      std::string("LC_ALL=C.UTF-8"), std::string("NO_AT_BRIDGE=1")})
+    Tsumiki::Testing::setVariable(launch.environment, variable);
+  for (const std::string& variable : extra)
+    Tsumiki::Testing::setVariable(launch.environment, variable);
+  launch.log = errorFile;
+  launch.truncateLog = true;
+  launch.stdoutFile = "/dev/null";
+  // A test that dies must not leave the program holding the keyboards.
+  launch.deathSignal = SIGTERM;
+  process = std::make_unique<Tsumiki::Testing::ChildProcess>(launch);
 }
 
-ProgramRun::~ProgramRun() {
-  if (running()) {
-    ::kill(child, SIGKILL);
-    waitForExit(5s);
-  }
-}
+ProgramRun::~ProgramRun() { process->stop(SIGKILL, 5s); }
 
-bool ProgramRun::running() {
-  if (status) return false;
-  int raw = 0;
-  if (waitpid(child, &raw, WNOHANG) != child) return true;
-  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  return false;
-}
+pid_t ProgramRun::pid() const { return process->pid(); }
+
+bool ProgramRun::running() { return process->running(); }
 
 std::optional<int> ProgramRun::waitForExit(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-  return status;
+  process->waitForExit(timeout);
+  return process->exitCode();
 }
 
-void ProgramRun::signal(int number) { ::kill(child, number); }
+void ProgramRun::signal(int number) { process->signal(number); }
 
 namespace {
 

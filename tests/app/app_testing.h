@@ -6,9 +6,14 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Tsumiki::Testing {
+class ChildProcess;
+}
 
 namespace AppTesting {
 
@@ -54,7 +59,7 @@ class ProgramRun {
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 
-  pid_t pid() const { return child; }
+  pid_t pid() const;
   bool running();
   // The exit status once the program ended within `timeout`; nothing if it still runs.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = 10s);
@@ -62,9 +67,8 @@ class ProgramRun {
   std::string errorOutput() const { return readFile(errorFile); }
 
  private:
-  pid_t child = -1;
-  std::optional<int> status;
   std::string errorFile;
+  std::unique_ptr<Tsumiki::Testing::ChildProcess> process;
 };
 
 // The top-level window of process `pid` titled `title` (UTF-8); None when there is none.

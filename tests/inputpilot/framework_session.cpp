@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +26,8 @@ namespace InputPilot::Testing {
 namespace {
 
 namespace fs = std::filesystem;
+using Tsumiki::Testing::ChildProcess;
+using Tsumiki::Testing::LaunchOptions;
 
 bool hasProgram(const std::string& name) {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"})
@@ -34,29 +35,7 @@ bool hasProgram(const std::string& name) {
   return false;
 }
 
-std::string readLine(int fd, std::chrono::milliseconds timeout) {
-  std::string line;
-  auto until = std::chrono::steady_clock::now() + timeout;
-  char c;
-  while (std::chrono::steady_clock::now() < until) {
-    ssize_t n = read(fd, &c, 1);
-    if (n <= 0) break;
-    if (c == '\n') return line;
-    line += c;
-  }
-  return line;
-}
-
 }  // namespace
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  auto until = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 std::string toShiftJis(const std::string& utf8) {
   iconv_t cd = iconv_open("CP932", "UTF-8");
@@ -112,8 +91,24 @@ FrameworkSession::FrameworkSession(const std::string& framework) {
   setenv("GTK_IM_MODULE", module, 1);
   setenv("XMODIFIERS", (std::string("@im=") + module).c_str(), 1);
   try {
-    startXvfb();
-    startBus();
+    Tsumiki::Testing::XvfbOptions server;
+    server.log = root + "/Xvfb.log";
+    xvfb = std::make_unique<Tsumiki::Testing::XvfbServer>(server);
+    xvfb->exportDisplay();
+    display = XOpenDisplay(nullptr);
+    if (!display) throw std::runtime_error("cannot open Xvfb display " + xvfb->displayName());
+    // The user's bus starts a framework asked for by name: a test sees whether a request
+    // brings back one that was quit. dconf keeps the settings gsettings writes.
+    Tsumiki::Testing::DbusSessionOptions busOptions;
+    busOptions.folder = root + "/run";
+    busOptions.services = {"ca.desrt.dconf"};
+    if (framework == "fcitx5") busOptions.services.push_back("org.fcitx.Fcitx5");
+    try {
+      bus = std::make_unique<Tsumiki::Testing::DbusSession>(busOptions);
+    } catch (const std::runtime_error& error) {
+      Tsumiki::Testing::desktopUnavailable(error.what());
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
     if (framework == "fcitx5")
       startFcitx5();
     else
@@ -130,17 +125,14 @@ FrameworkSession::~FrameworkSession() { stop(); }
 void FrameworkSession::stop() {
   if (display) XCloseDisplay(static_cast<Display*>(display));
   display = nullptr;
-  for (auto it = children.rbegin(); it != children.rend(); ++it) kill(*it, SIGTERM);
-  for (int pid : children) {
-    for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
-      std::this_thread::sleep_for(10ms);
-    if (waitpid(pid, nullptr, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
+  while (!children.empty()) {
+    children.back()->stop(SIGTERM, 2s);
+    children.pop_back();
   }
-  children.clear();
+  framework = nullptr;
   if (reader.joinable()) reader.join();
+  bus.reset();
+  xvfb.reset();
   if (!root.empty() && !std::getenv("INPUTPILOT_KEEP_SESSION")) fs::remove_all(root);
   root.clear();
 }
@@ -149,78 +141,28 @@ void FrameworkSession::killDisplay() {
   // Closed first: Xlib ends the process when a connection finds its server gone.
   if (display) XCloseDisplay(static_cast<Display*>(display));
   display = nullptr;
-  if (displayPid > 0) kill(displayPid, SIGKILL);
+  if (xvfb) xvfb->kill();
 }
 
 void FrameworkSession::restartIbus() {
-  kill(frameworkPid, SIGTERM);
-  waitpid(frameworkPid, nullptr, 0);
-  children.erase(std::remove(children.begin(), children.end(), frameworkPid), children.end());
+  for (auto it = children.begin(); it != children.end(); ++it) {
+    if (it->get() != framework) continue;
+    framework->stop(SIGTERM, 5s);
+    children.erase(it);
+    break;
+  }
+  framework = nullptr;
   fs::remove_all(root + "/home/.config/ibus/bus");
   startIbus();
 }
 
-int FrameworkSession::spawn(const std::vector<std::string>& argv, int* stdoutFd) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  int out[2] = {-1, -1};
-  std::string log = root + "/" + fs::path(argv[0]).filename().string() + ".log";
-  if (stdoutFd) {
-    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  }
-  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (stdoutFd) {
-    close(out[1]);
-    *stdoutFd = out[0];
-  }
-  if (failed) throw std::runtime_error("cannot start " + argv[0]);
-  children.push_back(pid);
-  return pid;
-}
-
-void FrameworkSession::startXvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::string log = root + "/Xvfb.log";
-  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT, 0600);
-  std::string fd = std::to_string(fds[1]);
-  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-noreset",    "-nolisten",
-                        "tcp",  "-screen",    "0",        "1024x768x24", nullptr};
-  pid_t pid = 0;
-  int failed = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  if (failed) throw std::runtime_error("cannot start Xvfb");
-  children.push_back(pid);
-  displayPid = pid;
-  std::string number = readLine(fds[0], 10s);
-  close(fds[0]);
-  if (number.empty()) throw std::runtime_error("Xvfb gave no display number");
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  display = XOpenDisplay(nullptr);
-  if (!display) throw std::runtime_error("cannot open Xvfb display :" + number);
-}
-
-void FrameworkSession::startBus() {
-  int out = -1;
-  spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"}, &out);
-  std::string address = readLine(out, 10s);
-  close(out);
-  if (address.empty()) Tsumiki::Testing::desktopUnavailable("dbus-daemon gave no address");
-  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+ChildProcess& FrameworkSession::spawn(const std::vector<std::string>& argv, bool pipeStdout) {
+  LaunchOptions launch;
+  launch.argv = argv;
+  launch.log = root + "/" + fs::path(argv[0]).filename().string() + ".log";
+  launch.pipeStdout = pipeStdout;
+  children.push_back(std::make_unique<ChildProcess>(launch));
+  return *children.back();
 }
 
 void FrameworkSession::startFcitx5() {
@@ -229,8 +171,8 @@ void FrameworkSession::startFcitx5() {
       << "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
          "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
          "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n";
-  frameworkPid = spawn({"fcitx5", "--disable=all",
-                        "--enable=dbus,dbusfrontend,xcb,keyboard,anthy,kimpanel,classicui"});
+  framework = &spawn({"fcitx5", "--disable=all",
+                      "--enable=dbus,dbusfrontend,xcb,keyboard,anthy,kimpanel,classicui"});
   DBusLink link;
   std::string error;
   if (!link.openSession(error)) throw std::runtime_error(error);
@@ -242,13 +184,12 @@ void FrameworkSession::startFcitx5() {
 void FrameworkSession::startIbus() {
   // ibus-anthy starts in Latin input mode unless told otherwise; a user who types Japanese
   // sets hiragana, and so does this session (dconf, through the private bus).
-  int out = -1;
-  spawn({"gsettings", "set", "org.freedesktop.ibus.engine.anthy.common", "input-mode", "0"}, &out);
-  int gsettings = children.back();
-  waitpid(gsettings, nullptr, 0);
-  children.pop_back();
-  close(out);
-  frameworkPid = spawn({"ibus-daemon", "--panel=disable", "--cache=refresh"});
+  LaunchOptions gsettings;
+  gsettings.argv = {"gsettings", "set", "org.freedesktop.ibus.engine.anthy.common", "input-mode",
+                    "0"};
+  gsettings.log = root + "/gsettings.log";
+  Tsumiki::Testing::runProgram(gsettings, 30s);
+  framework = &spawn({"ibus-daemon", "--panel=disable", "--cache=refresh"});
   if (!waitUntil(
           [&] {
             for (const auto& dir : {root + "/home/.config/ibus/bus"})
@@ -261,8 +202,8 @@ void FrameworkSession::startIbus() {
 }
 
 void FrameworkSession::startApp(const std::string& framework) {
-  int out = -1;
-  spawn({TEXT_FIELD_APP}, &out);
+  // The reader keeps a descriptor of its own: it reads to the end while the process is stopped.
+  const int out = dup(spawn({TEXT_FIELD_APP}, true).stdoutFd());
   reader = std::thread([this, out] { readApp(out); });
   {
     std::unique_lock<std::mutex> lock(mutex);

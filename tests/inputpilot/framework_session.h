@@ -7,17 +7,26 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
+#include "tests/support/dbus_session.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/xvfb_server.h"
+
 namespace InputPilot::Testing {
 
 using namespace std::chrono_literals;
 
-// Polls `condition` until it holds or `timeout` passes.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+// The frameworks are asked over D-Bus while a test waits: every 10 ms is often enough.
+inline bool waitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds timeout = 5s) {
+  return Tsumiki::Testing::waitUntil(condition, timeout, 10ms);
+}
 
 // UTF-8 text of a test as the Shift_JIS (CP932) that InputIme takes.
 std::string toShiftJis(const std::string& utf8);
@@ -36,7 +45,7 @@ class FrameworkSession {
   // The X window id of the text field application's top-level window.
   unsigned long appWindow() const { return window; }
   // The process id of the framework (fcitx5 or ibus-daemon), to stop or kill it.
-  int frameworkProcess() const { return frameworkPid; }
+  int frameworkProcess() const { return framework ? framework->pid() : -1; }
   // Takes the display away (kills Xvfb); type, pressReturn and existingAtom are not to be
   // used after it.
   void killDisplay();
@@ -59,19 +68,21 @@ class FrameworkSession {
 
  private:
   void stop();
-  int spawn(const std::vector<std::string>& argv, int* stdoutFd = nullptr);
-  void startXvfb();
-  void startBus();
+  // Starts `argv` in this process's environment, output in ROOT/NAME.log.
+  Tsumiki::Testing::ChildProcess& spawn(const std::vector<std::string>& argv,
+                                        bool pipeStdout = false);
   void startFcitx5();
   void startIbus();
   void startApp(const std::string& framework);
   void readApp(int fd);
 
   std::string root;
-  std::vector<int> children;
+  std::unique_ptr<Tsumiki::Testing::XvfbServer> xvfb;
+  std::unique_ptr<Tsumiki::Testing::DbusSession> bus;
+  // Started after the server and the bus, ended before them, newest first.
+  std::vector<std::unique_ptr<Tsumiki::Testing::ChildProcess>> children;
+  Tsumiki::Testing::ChildProcess* framework = nullptr;
   unsigned long window = 0;
-  int frameworkPid = 0;
-  int displayPid = 0;
   void* display = nullptr;
   mutable std::mutex mutex;
   mutable std::condition_variable changed;

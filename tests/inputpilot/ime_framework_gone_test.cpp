@@ -6,14 +6,15 @@
 
 #include <dirent.h>
 #include <poll.h>
-#include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "inputpilot/inputpilot.h"
 #include "inputpilot/shared_block.h"
 #include "tests/inputpilot/framework_session.h"
+#include "tests/support/process_census.h"
 
 extern char** environ;
 
@@ -133,82 +135,67 @@ void loseDisplayWhileTyping(const char* how) {
   if (std::string missing = missingPackage("fcitx5"); !missing.empty())
     GTEST_SKIP() << "skipped: " << missing;
   FrameworkSession session("fcitx5");
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(DISPLAY_LOSS_PROBE), const_cast<char*>(how), nullptr};
-  pid_t probe = 0;
-  ASSERT_EQ(posix_spawn(&probe, argv[0], &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  char line[16] = {};
-  pollfd ready{out[0], POLLIN, 0};
-  bool typing = poll(&ready, 1, 10000) == 1 && read(out[0], line, sizeof line - 1) > 0;
-  close(out[0]);
-  EXPECT_STREQ(line, "typing\n");
+  Tsumiki::Testing::LaunchOptions launch;
+  launch.argv = {DISPLAY_LOSS_PROBE, how};
+  launch.pipeStdout = true;
+  launch.inheritOutput = true;
+  Tsumiki::Testing::ChildProcess probe(launch);
+  std::string buffer;
+  const std::string line =
+      Tsumiki::Testing::readLine(probe.stdoutFd(), buffer, 10s).value_or("(nothing)");
+  const bool typing = line == "typing";
+  EXPECT_EQ(line, "typing");
 
   if (typing) {
     std::this_thread::sleep_for(300ms);
     session.killDisplay();
   }
-  int status = 0;
-  bool ended = waitUntil([&] { return waitpid(probe, &status, WNOHANG) == probe; }, 10s);
-  if (!ended) {
-    kill(probe, SIGKILL);
-    waitpid(probe, &status, 0);
-  }
+  const bool ended = probe.waitForExit(10s);
   EXPECT_TRUE(ended) << "the program hung in its X error handler";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "status " << status;
+  EXPECT_EQ(probe.exitCode(), std::optional<int>(3))
+      << "wait status " << probe.status().value_or(-1);
   EXPECT_FALSE(std::filesystem::exists(blockFile())) << "the block outlived the program";
 }
 
 TEST(FrameworkGone, DisplayLostWhileTyping) { loseDisplayWhileTyping(""); }
 TEST(FrameworkGone, DisplayLostOnAnotherThread) { loseDisplayWhileTyping("thread"); }
 
-// Buses that dbus-launch started for `display` on a client's behalf (they fork, the session's
-// own does not), and stay after the client and the display are gone.
-std::vector<int> autolaunchedBuses(const std::string& display) {
-  std::vector<int> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::string pid = entry.path().filename();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    auto read = [&](const char* what) {
-      std::ifstream in(entry.path() / what, std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    std::string command = read("cmdline"), environment = read("environ");
-    if (command.find("dbus-daemon") != std::string::npos &&
-        command.find("--fork") != std::string::npos &&
-        environment.find(std::string("DISPLAY=") + display + '\0') != std::string::npos)
-      found.push_back(std::stoi(pid));
-  }
-  return found;
-}
-
 // libdbus, asked for the session bus while no address is set, has dbus-launch start one for
-// the display, which stays after the program and the display have gone.
+// the display, which stays after the program and the display have gone. Whatever the probe
+// starts inherits a mark put in its environment, so that buses other tests left for a display
+// of the same number are not taken for its own. (The whole program is tested so in
+// tests/app/program_test.cpp.)
 TEST(FrameworkGone, NoSessionBus) {
   if (std::string missing = missingPackage("fcitx5"); !missing.empty())
     GTEST_SKIP() << "skipped: " << missing;
   FrameworkSession session("fcitx5");
-  // A process of its own: libdbus keeps the first session address it found.
-  std::vector<char*> environment;
-  for (char** variable = environ; *variable; ++variable)
-    if (std::strncmp(*variable, "DBUS_SESSION_BUS_ADDRESS=", 25) != 0)
-      environment.push_back(*variable);
-  environment.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(INSTALL_PROBE), const_cast<char*>("exit"), nullptr};
-  pid_t probe = 0;
-  ASSERT_EQ(posix_spawn(&probe, argv[0], nullptr, nullptr, argv, environment.data()), 0);
-  int status = 0;
-  waitpid(probe, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  std::vector<int> started = autolaunchedBuses(std::getenv("DISPLAY"));
-  for (int pid : started) kill(pid, SIGTERM);
-  EXPECT_TRUE(started.empty()) << "a session bus was started that outlives the program";
+  // A process of its own: libdbus keeps the first session address it found. Asked about
+  // while the probe's process is still held, before its group is ended.
+  Tsumiki::Testing::LaunchOptions launch;
+  launch.argv = {INSTALL_PROBE, "exit"};
+  launch.inheritOutput = true;
+  launch.environment.erase(std::remove_if(launch.environment.begin(), launch.environment.end(),
+                                          [](const std::string& v) {
+                                            return v.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0;
+                                          }),
+                           launch.environment.end());
+  const std::string mark =
+      "TSUMIKI_TEST_RUN=" + std::to_string(getpid()) + "-" +
+      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  Tsumiki::Testing::setVariable(launch.environment, mark);
+  Tsumiki::Testing::ChildProcess probe(launch);
+  EXPECT_TRUE(probe.waitForExit(30s)) << "the probe did not end";
+  EXPECT_EQ(probe.exitCode(), std::optional<int>(0))
+      << "wait status " << probe.status().value_or(-1);
+  std::vector<std::string> left;
+  // A bus started for the probe may still be on its way up when it ends.
+  waitUntil([&] { return !(left = Tsumiki::Testing::processesCarrying(mark)).empty(); }, 1s);
+  std::string named;
+  for (const std::string& process : left) {
+    named += "\n  " + process;
+    kill(std::stoi(process), SIGTERM);
+  }
+  EXPECT_TRUE(left.empty()) << "left running after the program:" << named;
 }
 
 }  // namespace

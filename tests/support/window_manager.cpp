@@ -4,10 +4,7 @@
 
 #include <stdexcept>
 
-#include "tests/support/quiet_process.h"
 #include "tests/support/x11_testing.h"
-
-extern char** environ;
 
 namespace Tsumiki::Testing {
 namespace {
@@ -53,26 +50,24 @@ bool managesNewWindows(Display* display) {
 }  // namespace
 
 WindowManager::WindowManager(const std::string& displayName) {
-  std::string display = "DISPLAY=" + displayName;
-  std::vector<char*> envp;
-  for (char** entry = environ; *entry; ++entry)
-    if (std::string(*entry).rfind("DISPLAY=", 0) != 0) envp.push_back(*entry);
-  envp.push_back(display.data());
-  envp.push_back(nullptr);
-  pid = startQuietly({"openbox", "--sm-disable"}, envp.data());
-  if (pid < 0) throw std::runtime_error("openbox: cannot be started (is openbox installed?)");
+  LaunchOptions launch;
+  launch.argv = {"openbox", "--sm-disable"};
+  setVariable(launch.environment, "DISPLAY=" + displayName);
+  try {
+    process = std::make_unique<ChildProcess>(launch);
+  } catch (const std::runtime_error&) {
+    throw std::runtime_error("openbox: cannot be started (is openbox installed?)");
+  }
   Display* probe = XOpenDisplay(displayName.c_str());
   const bool up = probe && waitUntil([&] { return managerAnswers(probe); }, 10s) &&
                   waitUntil([&] { return managesNewWindows(probe); }, 10s);
   if (probe) XCloseDisplay(probe);
   if (!up) {
-    stop();
+    process.reset();
     throw std::runtime_error("openbox: did not take " + displayName + " within 10 s");
   }
 }
 
-WindowManager::~WindowManager() { stop(); }
-
-void WindowManager::stop() { stopProcess(pid); }
+WindowManager::~WindowManager() = default;
 
 }  // namespace Tsumiki::Testing

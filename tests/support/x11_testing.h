@@ -1,7 +1,8 @@
 // What the X tests (and the demonstration and the benchmark) need around the system: a private
-// X server, a keyboard that types as a person would, a client that receives text, and a window
-// that records client messages. Each object has its own X connection; none is thread-safe
-// unless said so. Failures to set up throw std::runtime_error with a one-line reason.
+// X server (xvfb_server.h), a window manager, a keyboard that types as a person would, a client
+// that receives text, and a window that records client messages. Each object has its own X
+// connection; none is thread-safe unless said so. Failures to set up throw std::runtime_error with
+// a one-line reason.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -16,36 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/xvfb_server.h"
+
 namespace Tsumiki::Testing {
-
-using namespace std::chrono_literals;
-
-// Polls `condition` until it holds or `timeout` has passed; true when it held.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
-
-// Xvfb on a display number the server picks itself (-displayfd), started with -noreset; the
-// constructor returns once the server answers. The destructor stops it.
-class XvfbServer {
- public:
-  XvfbServer();
-  ~XvfbServer();
-  XvfbServer(const XvfbServer&) = delete;
-  XvfbServer& operator=(const XvfbServer&) = delete;
-
-  const std::string& displayName() const { return name; }  // ":N"
-  // Sets DISPLAY to this server for the rest of the process (for tools and libraries that
-  // open the default display).
-  void exportDisplay() const;
-  // setxkbmap on the core keyboard and on every keyboard device that exists now ("us" with
-  // "pc105", "jp" with "jp106"); create harness keyboards first. False if setxkbmap failed.
-  bool setLayout(const std::string& layout, const std::string& model) const;
-
- private:
-  void stop();
-
-  std::string name;
-  int pid = -1;
-};
 
 // openbox, with its own default settings (click to focus), managing `displayName`; the
 // constructor returns once it has taken the screen (throws when it does not within 10 s).
@@ -57,8 +33,7 @@ class WindowManager {
   WindowManager& operator=(const WindowManager&) = delete;
 
  private:
-  void stop();
-  int pid = -1;
+  std::unique_ptr<ChildProcess> process;
 };
 
 // A second master device whose XTEST keyboard injects keys: to the server these are keys of

@@ -1,74 +1,75 @@
+#include "tests/support/xvfb_server.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 #include "tests/support/desktop_unavailable.h"
-#include "tests/support/quiet_process.h"
-#include "tests/support/x11_testing.h"
+#include "tests/support/wait_until.h"
 
 namespace Tsumiki::Testing {
 
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const XvfbOptions& options) {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("Xvfb: cannot create a pipe");
-  int writeEnd = fcntl(fds[1], F_DUPFD, 10);  // not close-on-exec: Xvfb writes its number here
+  if (pipe2(fds, O_CLOEXEC) != 0) fail(options, "Xvfb: cannot create a pipe");
+  const int writeEnd = fcntl(fds[1], F_DUPFD, 10);  // inherited: Xvfb writes its number here
   close(fds[1]);
-  pid = startQuietly({"Xvfb", "-displayfd", std::to_string(writeEnd), "-noreset", "-nolisten",
-                      "tcp", "-screen", "0", "1024x768x24"});
+  LaunchOptions launch;
+  launch.argv = {"Xvfb",     "-displayfd", std::to_string(writeEnd),
+                 "-noreset", "-nolisten",  "tcp",
+                 "-screen",  "0",          "1024x768x24"};
+  launch.environment = options.environment;
+  launch.log = options.log;
+  try {
+    server = std::make_unique<ChildProcess>(launch);
+  } catch (const std::runtime_error&) {
+  }
   close(writeEnd);
-  std::string number;
-  pollfd readable{fds[0], POLLIN, 0};
-  auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (pid > 0 && std::chrono::steady_clock::now() < deadline) {
-    if (poll(&readable, 1, 100) <= 0) continue;
-    char c;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
+  std::string buffer;
+  std::optional<std::string> number;
+  if (server) number = readLine(fds[0], buffer, options.timeout);
   close(fds[0]);
-  if (pid < 0 || number.empty()) {
-    stop();
-    desktopUnavailable("Xvfb: the server did not start (is xvfb installed?)");
-  }
-  name = ":" + number;
-  bool answers = waitUntil(
+  if (!number || number->empty())
+    fail(options, "Xvfb: the server did not start (is xvfb installed?" +
+                      (options.log.empty() ? std::string() : " " + logTail(options.log)) + ")");
+  name = ":" + *number;
+  const bool answers = waitUntil(
       [this] {
         Display* probe = XOpenDisplay(name.c_str());
         if (probe) XCloseDisplay(probe);
         return probe != nullptr;
       },
-      10s);
-  if (!answers) {
-    stop();
-    desktopUnavailable("Xvfb: display " + name + " does not answer");
-  }
+      options.timeout, 10ms);
+  if (!answers) fail(options, "Xvfb: display " + name + " does not answer");
 }
 
-XvfbServer::~XvfbServer() { stop(); }
+XvfbServer::~XvfbServer() = default;
 
-void XvfbServer::stop() { stopProcess(pid); }
+void XvfbServer::fail(const XvfbOptions& options, const std::string& why) {
+  server.reset();
+  if (options.exitOnFailure) desktopUnavailable(why);
+  throw std::runtime_error(why);
+}
+
+void XvfbServer::kill() {
+  if (server) server->stop(SIGKILL, 5s);
+}
 
 void XvfbServer::exportDisplay() const { setenv("DISPLAY", name.c_str(), 1); }
 
 bool XvfbServer::setLayout(const std::string& layout, const std::string& model) const {
-  std::vector<std::string> base = {"setxkbmap", "-display", name,      "-layout", layout,
-                                   "-model",    model,      "-option", ""};
-  if (runQuietly(base) != 0) return false;
+  const std::vector<std::string> base = {"setxkbmap", "-display", name,      "-layout", layout,
+                                         "-model",    model,      "-option", ""};
+  auto setxkbmap = [](const std::vector<std::string>& argv) {
+    LaunchOptions launch;
+    launch.argv = argv;
+    return runProgram(launch, 20s) == 0;
+  };
+  if (!setxkbmap(base)) return false;
   Display* display = XOpenDisplay(name.c_str());
   if (!display) return false;
   int count = 0;
@@ -78,7 +79,7 @@ bool XvfbServer::setLayout(const std::string& layout, const std::string& model) 
     if (devices[i].use != XISlaveKeyboard && devices[i].use != XIMasterKeyboard) continue;
     std::vector<std::string> args = base;
     args.insert(args.begin() + 3, {"-device", std::to_string(devices[i].deviceid)});
-    ok = runQuietly(args) == 0 && ok;
+    ok = setxkbmap(args) && ok;
   }
   XIFreeDeviceInfo(devices);
   XCloseDisplay(display);

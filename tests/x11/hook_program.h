@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "tests/support/child_process.h"
 
 namespace Tsumiki::Testing {
 
@@ -21,7 +24,7 @@ class HookProgram {
 
   bool installed() const { return window != None; }
   Window hookWindow() const { return window; }
-  pid_t pid() const { return child; }
+  pid_t pid() const { return child ? child->pid() : -1; }
   // The next line it prints, without the newline; empty when none comes within `timeout`.
   std::string line(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Sends one command line (see hook_holder.cpp).
@@ -31,9 +34,7 @@ class HookProgram {
   void end(int number);
 
  private:
-  pid_t child = -1;
-  int out = -1;
-  int in = -1;
+  std::unique_ptr<ChildProcess> child;
   std::string buffered;
   Window window = None;
 };

@@ -1,7 +1,6 @@
 // Text typed by the x11 backend arrives exactly in real clients.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,12 +114,11 @@ TEST_F(HookedDesktop, XtermReceivesTheSameText) {
   std::vector<std::string> args = {
       "xterm", "-display", server->displayName(), "-u8", "-title", "tsumiki-xterm", "-e", "sh",
       "-c",    command};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
   setenv("LC_ALL", "C.UTF-8", 1);
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawnp(&pid, "xterm", nullptr, nullptr, argv.data(), environ), 0);
+  LaunchOptions launch;
+  launch.argv = args;
+  launch.inheritOutput = true;
+  ChildProcess xtermProcess(launch);
   // xterm starts slowly on a loaded machine (fonts, a pty, the shell): its set-up deadlines
   // are generous; they bound a hang, they do not measure speed.
   constexpr auto kStartup = 30s;
@@ -168,8 +166,7 @@ TEST_F(HookedDesktop, XtermReceivesTheSameText) {
         return typed.size() >= kWordArrives.size();
       },
       10s);
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  xtermProcess.stop();
   EXPECT_TRUE(arrived);
   EXPECT_EQ(typed, kWordArrives);
   std::remove(out.c_str());

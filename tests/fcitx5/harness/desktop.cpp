@@ -22,6 +22,7 @@
 
 #include "inputpilot/dbus_link.h"
 #include "tests/fcitx5/harness/xim_hang.h"
+#include "tests/support/wait_until.h"
 
 extern char** environ;
 
@@ -29,29 +30,16 @@ namespace Tsumiki::Fcitx5Testing {
 namespace {
 
 namespace fs = std::filesystem;
+using Testing::setVariable;
+
+// The harness asks fcitx5 over D-Bus while it waits: every 10 ms is often enough.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  return Testing::waitUntil(condition, timeout, 10ms);
+}
 
 std::set<Fcitx5Desktop*>& liveDesktops() {
   static std::set<Fcitx5Desktop*> live;
   return live;
-}
-
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
-
-// NAME=VALUE replaced or added.
-void setVariable(std::vector<std::string>& environment, const std::string& assignment) {
-  std::string name = assignment.substr(0, assignment.find('='));
-  environment.erase(
-      std::remove_if(environment.begin(), environment.end(),
-                     [&](const std::string& v) { return v.rfind(name + "=", 0) == 0; }),
-      environment.end());
-  environment.push_back(assignment);
 }
 
 // This process's environment without anything that names a desktop, a bus, an input method
@@ -173,6 +161,7 @@ void Fcitx5Desktop::stop() {
   if (xdisplay) XCloseDisplay(static_cast<Display*>(xdisplay));
   xdisplay = nullptr;
   server.reset();
+  xvfb.reset();
   busDaemon.reset();
   if (!rootDir.empty()) {
     if (std::getenv("TSUMIKI_HARNESS_KEEP"))
@@ -203,60 +192,26 @@ void Fcitx5Desktop::makeFolders() {
 }
 
 void Fcitx5Desktop::startBus() {
-  // No service folders: a name polled here must never start a second fcitx5.
-  std::string config = rootDir + "/bus.conf";
-  writeFile(
-      config,
-      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-      "<busconfig>\n  <type>session</type>\n  <listen>unix:dir=" +
-          rootDir +
-          "/run</listen>\n  <auth>EXTERNAL</auth>\n"
-          "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-          "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n");
-  LaunchOptions launch{
-      {"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address=1"},
-      environment,
-      rootDir + "/dbus.log",
-      false,
-      true};
-  busDaemon = std::make_unique<ChildProcess>(launch);
-  std::string buffer;
-  auto address = readLine(busDaemon->stdoutFd(), buffer, options.timeout);
-  if (!address || address->empty())
-    throw std::runtime_error("dbus-daemon gave no address (" + logTail(rootDir + "/dbus.log") +
-                             ")");
-  bus = *address;
-  setVariable(environment, "DBUS_SESSION_BUS_ADDRESS=" + bus);
+  Testing::DbusSessionOptions bus;
+  bus.folder = rootDir + "/run";
+  bus.environment = environment;
+  bus.timeout = options.timeout;
+  busDaemon = std::make_unique<Testing::DbusSession>(bus);
+  this->bus = busDaemon->address();
+  setVariable(environment, "DBUS_SESSION_BUS_ADDRESS=" + this->bus);
   link = std::make_unique<InputPilot::DBusLink>();
   std::string error;
-  if (!link->openAddress(bus, error)) throw std::runtime_error("private bus: " + error);
+  if (!link->openAddress(this->bus, error)) throw std::runtime_error("private bus: " + error);
 }
 
 void Fcitx5Desktop::startXvfb() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
-  int writeEnd = fcntl(fds[1], F_DUPFD, 10);  // inherited: Xvfb writes its number here
-  close(fds[1]);
-  LaunchOptions launch{{"Xvfb", "-displayfd", std::to_string(writeEnd), "-noreset", "-nolisten",
-                        "tcp", "-screen", "0", "1024x768x24"},
-                       environment,
-                       rootDir + "/Xvfb.log"};
-  try {
-    server = std::make_unique<ChildProcess>(launch);
-  } catch (...) {
-    close(writeEnd);
-    close(fds[0]);
-    throw;
-  }
-  close(writeEnd);
-  std::string buffer;
-  auto number = readLine(fds[0], buffer, options.timeout);
-  close(fds[0]);
-  if (!number || number->empty())
-    throw std::runtime_error("Xvfb gave no display number (" + logTail(rootDir + "/Xvfb.log") +
-                             ")");
-  display = ":" + *number;
+  Testing::XvfbOptions server;
+  server.environment = environment;
+  server.log = rootDir + "/Xvfb.log";
+  server.timeout = options.timeout;
+  server.exitOnFailure = false;
+  xvfb = std::make_unique<Testing::XvfbServer>(server);
+  display = xvfb->displayName();
   setVariable(environment, "DISPLAY=" + display);
   if (!waitFor([&] { return (xdisplay = XOpenDisplay(display.c_str())) != nullptr; },
                options.timeout))
@@ -287,9 +242,18 @@ void Fcitx5Desktop::startSway() {
   if (chown(runtime.c_str(), uid, gid) != 0 || chmod(runtime.c_str(), 0700) != 0)
     throw std::runtime_error("cannot give " + runtime + " to uid " + std::to_string(uid));
   std::string config = rootDir + "/sway.config";
+  // With Xwayland, sway names its display to the programs it starts; Xwayland lets in its
+  // own user only, and the clients may be root.
+  const std::string xDisplayFile = runtime + "/x-display";
   writeFile(config,
-            "xwayland disable\noutput HEADLESS-1 resolution 1024x768\ndefault_border none\n"
-            "focus_on_window_activation focus\n");
+            std::string(options.xwayland
+                            ? "xwayland force\nexec sh -c 'xhost +si:localuser:root >/dev/null; "
+                              "echo \"$DISPLAY\" >" +
+                                  xDisplayFile + ".new; mv " + xDisplayFile + ".new " +
+                                  xDisplayFile + "'\n"
+                            : "xwayland disable\n") +
+                "output HEADLESS-1 resolution 1024x768\ndefault_border none\n"
+                "focus_on_window_activation focus\n");
   for (const char* arg : {"sway", "-c"}) argv.push_back(arg);
   argv.push_back(config);
   const char* path = std::getenv("PATH");
@@ -318,15 +282,31 @@ void Fcitx5Desktop::startSway() {
     throw std::runtime_error("sway did not open its socket (" + logTail(rootDir + "/sway.log") +
                              ")");
   setVariable(environment, "WAYLAND_DISPLAY=" + display);
+  if (options.xwayland) startXwayland(xDisplayFile);
+}
+
+void Fcitx5Desktop::startXwayland(const std::string& displayFile) {
+  std::string name;
+  const bool named = waitFor(
+      [&] {
+        std::ifstream in(displayFile);
+        return std::getline(in, name) && !name.empty() && name[0] == ':';
+      },
+      options.timeout);
+  if (!named)
+    throw std::runtime_error("sway named no Xwayland display (" + logTail(rootDir + "/sway.log") +
+                             ")");
+  if (!waitFor([&] { return (xdisplay = XOpenDisplay(name.c_str())) != nullptr; }, options.timeout))
+    throw std::runtime_error("Xwayland display " + name + " does not answer (" +
+                             logTail(rootDir + "/sway.log") + ")");
+  setVariable(environment, "DISPLAY=" + name);
 }
 
 void Fcitx5Desktop::startKeyboard() {
   bool x11 = options.kind == DesktopKind::X11;
-  LaunchOptions launch{{x11 ? TSUMIKI_X11_KEYBOARD : TSUMIKI_WAYLAND_KEYBOARD},
-                       environment,
-                       rootDir + "/keyboard.log",
-                       true,
-                       true};
+  std::vector<std::string> argv = {x11 ? TSUMIKI_X11_KEYBOARD : TSUMIKI_WAYLAND_KEYBOARD};
+  if (!x11 && !options.keyboardOptions.empty()) argv.push_back(options.keyboardOptions);
+  LaunchOptions launch{argv, environment, rootDir + "/keyboard.log", true, true};
   keys =
       std::make_unique<TestKeyboard>(launch, [this](const std::string& why) { unavailable(why); });
   if (!keys->waitReady(options.timeout))
@@ -363,6 +343,8 @@ std::vector<std::string> Fcitx5Desktop::fcitx5Argv() const {
       enabled.insert(enabled.end(), {"xcb", "xim"});
     else
       enabled.insert(enabled.end(), {"wayland", "waylandim"});
+    if (options.kind == DesktopKind::Wayland && options.xwayland)
+      enabled.insert(enabled.end(), {"xcb", "xim"});
     for (const auto& im : options.inputMethods)
       if (im.rfind("keyboard-", 0) != 0) enabled.push_back(im);
     enabled.insert(enabled.end(), options.addons.begin(), options.addons.end());

@@ -17,10 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "tests/fcitx5/harness/child_process.h"
 #include "tests/fcitx5/harness/field.h"
 #include "tests/fcitx5/harness/test_keyboard.h"
+#include "tests/support/child_process.h"
+#include "tests/support/dbus_session.h"
 #include "tests/support/desktop_unavailable.h"
+#include "tests/support/xvfb_server.h"
 
 namespace InputPilot {
 class DBusLink;
@@ -29,7 +31,11 @@ class DBusLink;
 namespace Tsumiki::Fcitx5Testing {
 
 // The exit code of a test whose desktop did not come up.
+using Testing::ChildProcess;
 using Testing::kDesktopUnavailable;
+using Testing::LaunchOptions;
+using Testing::logTail;
+using Testing::readLine;
 
 struct Unavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -39,6 +45,12 @@ enum class DesktopKind { X11, Wayland };
 
 struct DesktopOptions {
   DesktopKind kind = DesktopKind::X11;
+  // Wayland only: also an Xwayland server (its display in DISPLAY for clients and fcitx5,
+  // which then serves XIM there too), for X11 clients such as the "xterm" field.
+  bool xwayland = false;
+  // Wayland only: xkb options of the test keyboard's keymap, which the compositor uses for it
+  // ("caps:none": Caps Lock locks nothing).
+  std::string keyboardOptions;
   // Searched for addon libraries before the system's fcitx5 folder (FCITX_ADDON_DIRS).
   std::vector<std::string> addonDirs;
   // Searched for fcitx5/addon/*.conf and fcitx5/inputmethod/*.conf before /usr/share.
@@ -87,7 +99,9 @@ class Fcitx5Desktop {
 
   // fcitx5 itself: its pid, whether it runs, what it wrote (stdout and stderr).
   pid_t fcitx5Pid() const { return fcitx5 ? fcitx5->pid() : -1; }
-  pid_t serverPid() const { return server ? server->pid() : -1; }  // Xvfb or sway
+  pid_t serverPid() const {  // Xvfb or sway
+    return xvfb ? xvfb->pid() : server ? server->pid() : -1;
+  }
   bool fcitx5Running() { return fcitx5 && fcitx5->running(); }
   std::string fcitx5Log() const;
   // Ends fcitx5 with `signal` and returns its wait status (nullopt if it had gone already).
@@ -107,6 +121,7 @@ class Fcitx5Desktop {
   void makeFolders();
   void startXvfb();
   void startSway();
+  void startXwayland(const std::string& displayFile);
   void startBus();
   void startKeyboard();
   void writeFcitx5Config();
@@ -119,8 +134,9 @@ class Fcitx5Desktop {
   std::vector<std::string> environment;
   std::string bus;
   std::string display;
-  std::unique_ptr<ChildProcess> server;  // Xvfb or sway
-  std::unique_ptr<ChildProcess> busDaemon;
+  std::unique_ptr<Testing::XvfbServer> xvfb;
+  std::unique_ptr<ChildProcess> server;  // sway
+  std::unique_ptr<Testing::DbusSession> busDaemon;
   std::unique_ptr<ChildProcess> fcitx5;
   std::unique_ptr<TestKeyboard> keys;
   std::unique_ptr<InputPilot::DBusLink> link;

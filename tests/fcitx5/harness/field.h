@@ -14,9 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/fcitx5/harness/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace Tsumiki::Fcitx5Testing {
+
+using namespace std::chrono_literals;
+using Testing::ChildProcess;
+using Testing::LaunchOptions;
+using Testing::readLine;
 
 struct FieldEvent {
   std::string kind;  // "ready", "focus", "text" or "preedit"

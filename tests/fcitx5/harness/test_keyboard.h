@@ -9,9 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "tests/fcitx5/harness/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace Tsumiki::Fcitx5Testing {
+
+using namespace std::chrono_literals;
+using Testing::ChildProcess;
+using Testing::LaunchOptions;
+using Testing::readLine;
 
 class TestKeyboard {
  public:
