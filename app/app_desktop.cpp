@@ -1,6 +1,8 @@
 #include "app/app_desktop.h"
 
-#ifdef TSUMIKI_HAVE_INPUTPILOT
+#if defined(TSUMIKI_HAVE_INPUTPILOT) && defined(_WIN32)
+#include "inputpilot/win32/inputpilot.h"
+#elif defined(TSUMIKI_HAVE_INPUTPILOT)
 #include "inputpilot/inputpilot.h"
 #endif
 

@@ -60,8 +60,8 @@ bool addonRunsInFcitx5(int timeoutMilliseconds) {
   DBusConnection* bus = dbus_connection_open_private(address.c_str(), &error);
   bool runs = false;
   if (bus && dbus_bus_register(bus, &error)) {
-    DBusMessage* call = dbus_message_new_method_call(
-        "org.fcitx.Fcitx5", "/controller", "org.fcitx.Fcitx.Controller1", "GetAddons");
+    DBusMessage* call = dbus_message_new_method_call("org.fcitx.Fcitx5", "/controller",
+                                                     "org.fcitx.Fcitx.Controller1", "GetAddons");
     if (call) {
       // A fcitx5 that does not run is not started for the question.
       dbus_message_set_auto_start(call, FALSE);

@@ -18,6 +18,7 @@ std::string keyHookError() {
 }
 void uninstallKeyHook() { UninstallHook(); }
 unsigned long keyMessage() { return GetUniqueMessage(); }
+bool keyHookUnguarded() { return KeywardenUnguarded() != 0; }
 bool takeKeyMessage(long serial) { return KeywardenTakeKey(serial) != 0; }
 
 #ifdef TSUMIKI_HAVE_INPUTPILOT

@@ -14,6 +14,9 @@ bool installKeyHook(unsigned long window);
 std::string keyHookError();
 void uninstallKeyHook();
 unsigned long keyMessage();
+// True while the installed hook is without its keyboard guard (it ended, and no other could
+// be started yet): keys go straight to the applications, unconverted.
+bool keyHookUnguarded();
 // Asked before handling the key message numbered `serial` (data.l[2] of the message): false
 // when Keywarden's guard has given that key back to the applications (the program did not
 // answer in time), or the message is the guard's probe. Taking messages keeps the keyboards

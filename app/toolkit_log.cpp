@@ -1,6 +1,8 @@
 #include "app/toolkit_log.h"
 
+#ifdef __WXGTK__
 #include <glib.h>
+#endif
 #include <wx/log.h>
 
 #include <cstdlib>
@@ -13,11 +15,13 @@ class DiscardLog : public wxLog {
   void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
 };
 
+#ifdef __WXGTK__
 GLogWriterOutput discardStructured(GLogLevelFlags, const GLogField*, gsize, gpointer) {
   return G_LOG_WRITER_HANDLED;
 }
 
 void discardMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+#endif
 
 }  // namespace
 
@@ -27,9 +31,13 @@ bool toolkitDiagnosticsWanted() {
 }
 
 void routeGlibLog(bool verbose) {
+#ifdef __WXGTK__
   if (verbose) return;
   g_log_set_writer_func(discardStructured, nullptr, nullptr);
   g_log_set_default_handler(discardMessage, nullptr);
+#else
+  (void)verbose;  // no GLib beneath wxMSW
+#endif
 }
 
 void routeWxLog(bool verbose) {

@@ -12,6 +12,7 @@
 #include "app/frame_native.h"
 #include "app/hook_libraries.h"
 #include "app/installed_places.h"
+#include "app/native_desktop.h"
 #include "app/orderly_exit.h"
 #include "app/reload_signal.h"
 #include "app/sjis_text.h"
@@ -19,7 +20,6 @@
 #include "app/tsumiki_frame.h"
 #include "conversion/label_translation.h"
 #include "host/configuration_search.h"
-#include "platform/x11/x11_desktop.h"
 #include "text/program_directory.h"
 
 namespace {
@@ -60,8 +60,7 @@ bool TsumikiApp::OnInit() {
   keepFocusWhenShown(mainFrame);
 
   try {
-    desktop =
-        std::make_unique<AppDesktop>(std::make_unique<Tsumiki::X11Desktop>(), carryOutFrameRequest);
+    desktop = std::make_unique<AppDesktop>(createSystemDesktop(), carryOutFrameRequest);
   } catch (const std::exception& error) {
     reportStartupError(error.what());
     return false;
@@ -105,20 +104,21 @@ bool TsumikiApp::OnInit() {
   const unsigned long window = frameWindowId(mainFrame);
   installKeyMessageFilter(mainFrame);
   // InputPilot first: its per-user block tells a second copy from a keyboard that another
-  // program holds. A copy that started since the look above, or a block that cannot be used,
-  // gets a line on standard error only.
+  // program holds: a copy that started since the look above, or a block that cannot be used.
   if (!HookLibraries::installInputPilot(window)) {
-    std::fprintf(stderr, "tsumikifude: %s\n", HookLibraries::inputPilotError().c_str());
+    reportHookError(HookLibraries::inputPilotError());
     return false;
   }
   pilotInstalled = true;
   if (!HookLibraries::installKeyHook(window)) {
-    std::fprintf(stderr, "tsumikifude: the keyboard hook cannot be installed: %s\n",
-                 HookLibraries::keyHookError().c_str());
+    reportHookError("the keyboard hook cannot be installed: " + HookLibraries::keyHookError());
     uninstallHooks();
     return false;
   }
   hookInstalled = true;
+  guardWatch.SetOwner(this);
+  Bind(wxEVT_TIMER, &TsumikiApp::OnGuardWatch, this, guardWatch.GetId());
+  guardWatch.Start(500);
   // After the hooks: their connections share the handler, and any of them may notice first.
   installDisplayLossHandler([this] {
     Tsumiki::setCurrentDesktop(nullptr);
@@ -163,15 +163,26 @@ void TsumikiApp::reloadConfiguration() {
                                 : mainFrame->reloadConfiguration(path);
   if (error.empty()) {
     std::fprintf(stderr, "tsumikifude: read the configuration again from %s\n", path.c_str());
-    mainFrame->showConfigurationMessage(wxString());
+    configurationMessage.clear();
   } else {
     std::fprintf(stderr, "tsumikifude: %s\n", error.c_str());
-    mainFrame->showConfigurationMessage(utf8Text(error));
+    configurationMessage = utf8Text(error);
   }
+  if (!unguardedShown) mainFrame->showConfigurationMessage(configurationMessage);
   std::fflush(stderr);
 }
 
+void TsumikiApp::OnGuardWatch(wxTimerEvent&) {
+  const bool unguarded = hookInstalled && HookLibraries::keyHookUnguarded();
+  if (unguarded == unguardedShown || !mainFrame) return;
+  unguardedShown = unguarded;
+  mainFrame->showConfigurationMessage(
+      unguarded ? _("No keyboard guard: keys go straight to the applications")
+                : configurationMessage);
+}
+
 void TsumikiApp::uninstallHooks() {
+  guardWatch.Stop();
   if (hookInstalled) HookLibraries::uninstallKeyHook();
   hookInstalled = false;
   if (pilotInstalled) HookLibraries::uninstallInputPilot();
@@ -182,6 +193,15 @@ void TsumikiApp::reportStartupError(const std::string& message) {
   std::fprintf(stderr, "tsumikifude: %s\n", message.c_str());
   std::fflush(stderr);
   wxMessageBox(utf8Text(message), "Error", wxOK | wxICON_ERROR, mainFrame);
+}
+
+void TsumikiApp::reportHookError(const std::string& message) {
+#ifdef __WXMSW__
+  // A program started from the desktop has no terminal: the box is all the user sees.
+  reportStartupError(message);
+#else
+  std::fprintf(stderr, "tsumikifude: %s\n", message.c_str());
+#endif
 }
 
 void TsumikiApp::requestExit() {

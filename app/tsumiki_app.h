@@ -3,6 +3,7 @@
 
 #include <wx/app.h>
 #include <wx/intl.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <memory>
@@ -45,12 +46,21 @@ class TsumikiApp : public wxApp {
   // One line (UTF-8; a path in it may hold other bytes) on standard error and in a message
   // box owned by the hidden frame.
   void reportStartupError(const std::string& message);
+  // A hook library refused: on standard error, and on Windows (no terminal) in a box as well.
+  void reportHookError(const std::string& message);
   void uninstallHooks();
   void requestExit();
   // The --config file, else the first file of the search; "" when there is none.
   std::string configurationPath() const;
 
+  // Shows in the status window that keys go straight to the applications while the hook is
+  // without its guard, and the configuration's line again once a guard is back.
+  void OnGuardWatch(wxTimerEvent& event);
+
   bool hookInstalled = false;
+  wxTimer guardWatch;
+  bool unguardedShown = false;
+  wxString configurationMessage;  // the last line about the configuration in the window
   bool pilotInstalled = false;
   bool running = false;
   bool exitRequested = false;

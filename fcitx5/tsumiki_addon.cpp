@@ -1,6 +1,7 @@
 #include "fcitx5/tsumiki_addon.h"
 
 #include <dlfcn.h>
+#include <fcitx-utils/keysym.h>
 #include <fcitx/addonfactory.h>
 #include <fcitx/addonmanager.h>
 #include <fcitx/candidatelist.h>
@@ -173,6 +174,16 @@ void TsumikiAddon::onKey(fcitx::KeyEvent& event) {
   int vk = keymap->vkForKeycode(static_cast<std::uint32_t>(raw.code()));
   if (vk == 0 && raw.code() == 0) vk = vkForSym(raw.sym());
   if (vk == 0) return;  // a key with no VK meaning goes on to fcitx5 untouched
+  if (locks.missedLockKey(event)) {
+    // A lock key went by while no window of ours had the keyboard: the engine hears it now,
+    // so that its mode is where the lock is (a key it passes has had its effect already).
+    const int lockVk = vkForSym(FcitxKey_Caps_Lock);
+    for (const bool lockUp : {false, true}) {
+      desktop.beginKeyEvent(ic, *keymap, lockVk, lockUp, raw.states());
+      engine.handleKey(lockVk, lockUp ? Up : Down);
+      desktop.finishKeyEvent();
+    }
+  }
   const bool up = event.isRelease();
   desktop.beginKeyEvent(ic, *keymap, vk, up, raw.states());
   engine.handleKey(vk, up ? Up : Down);

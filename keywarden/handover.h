@@ -33,6 +33,9 @@ struct Handover {
   bool programTookLast() const { return !(decided.load() & kGivenBack); }
 };
 
+// The program's question on the control socket, which a guard that runs answers in kind.
+constexpr char kPing = 'p';
+
 static_assert(std::atomic<long>::is_always_lock_free, "the handover is shared between processes");
 
 }  // namespace Keywarden

@@ -37,7 +37,8 @@ class Hook {
   Atom message() const { return keyMessage; }
 
   enum class End { Uninstalled, ProgramGone, WindowGone };
-  // Serves until the program asks to uninstall (a byte on `control`), ends (`control` or the
+  // Serves until the program asks to uninstall (a byte other than kPing on `control`, which
+  // is answered in kind), ends (`control` or the
   // pidfd `programFd` tell), or its window is destroyed. Before it returns, every key not
   // handled has been given back, every key the program holds on the server is released, and
   // no keyboard is grabbed.
@@ -72,10 +73,18 @@ class Hook {
   void releaseToolKeys(bool untilQuiet);
   void type(int keycode, bool up);
   void finish(bool tellProgram);
+  // The root window holds a mark of the program served ("HOST PID START"), from the grab to
+  // the guard's orderly end. A mark that names a program that is gone tells a later guard
+  // that program and guard ended together: nobody released the keys that program held, so
+  // whatever is down on the core XTEST keyboard is released.
+  std::string runMark() const;
+  void releaseKeysOfADeadRun();
+  void setRunMark(bool on);
 
   Display* display = nullptr;
   Program program;
   Atom keyMessage = None;
+  Atom runMarkAtom = None;
   int inputOpcode = 0;
   int xkbEventBase = -1;
   int excluded = 0;  // the core master's XTEST keyboard

@@ -57,6 +57,11 @@ unsigned long GetUniqueMessage(void) {
   return atom;
 }
 
+int KeywardenUnguarded(void) {
+  std::lock_guard<std::mutex> lock(installMutex);
+  return installed && !installed->guarded() ? 1 : 0;
+}
+
 int KeywardenTakeKey(long serial) {
   Keywarden::Handover* handover = Keywarden::GuardLink::handover();
   return handover ? handover->take(serial) : 1;

@@ -50,6 +50,11 @@ KEYWARDEN_EXPORT const char* KeywardenInstallError(void);
 KEYWARDEN_EXPORT int UninstallHook(void);
 /* The atom of the key message ("KeywardenKeyMessage"); 0 when no display can be opened. */
 KEYWARDEN_EXPORT unsigned long GetUniqueMessage(void);
+/* Non-zero while the installed hook is without its guard: the guard ended (or stopped
+ * answering and was ended) and no other could be started yet, so keys go straight to the
+ * applications. Three guards a minute are started at most; past that, the next one starts
+ * when the minute is over. 0 when a guard holds the keyboards, or no hook is installed. */
+KEYWARDEN_EXPORT int KeywardenUnguarded(void);
 /* The window is about to handle key message `serial`: non-zero when it should, 0 when the key
  * was given back to the applications already, or the message is a probe. */
 KEYWARDEN_EXPORT int KeywardenTakeKey(long serial);

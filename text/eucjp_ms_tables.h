@@ -1,6 +1,6 @@
 // JIS X 0212 in eucJP-ms (0x8F and two bytes of 0xA1-0xFE, rows 0xA1-0xF4): which cells are
 // characters, and the Shift_JIS (CP932) form of those that have one (IBM extension kanji and
-// symbols). Taken from glibc's EUC-JP-MS converter; tests/dictionaries/eucjp_ms_test.cpp checks
+// symbols). Taken from glibc's EUC-JP-MS converter; tests/text/encoding_tables_test.cpp checks
 // every sequence against it.
 #pragma once
 

@@ -12,6 +12,8 @@ TIconvConverter::~TIconvConverter() {
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
 }
 
+bool TIconvConverter::isOpen() const { return cd != reinterpret_cast<iconv_t>(-1); }
+
 bool TIconvConverter::run(const std::string& in, std::string& out, size_t& consumed) {
   consumed = 0;
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;

@@ -18,6 +18,9 @@ class TIconvConverter {
   TIconvConverter(const TIconvConverter&) = delete;
   TIconvConverter& operator=(const TIconvConverter&) = delete;
 
+  // False when the pair could not be opened (not known, or no descriptor was left).
+  bool isOpen() const;
+
   // Appends the conversion of `in` to `out` as far as it goes; false at the first sequence that
   // does not convert, with `consumed` at its start.
   bool run(const std::string& in, std::string& out, size_t& consumed);

@@ -178,6 +178,10 @@ TIconvConverter::TIconvConverter(const char* to, const char* from)
 
 TIconvConverter::~TIconvConverter() = default;
 
+bool TIconvConverter::isOpen() const {
+  return static_cast<TPair>(reinterpret_cast<uintptr_t>(cd)) != TPair::None;
+}
+
 bool TIconvConverter::run(const std::string& in, std::string& out, size_t& consumed) {
   consumed = 0;
   const auto pair = static_cast<TPair>(reinterpret_cast<uintptr_t>(cd));

@@ -121,4 +121,14 @@ BENCHMARK(BM_LearningSave100000Readings)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// What one key costs the status window and the fcitx5 panel in conversions: 44 guide words
+// (kanji candidates) to UTF-8.
+void BM_GuideWordsToUtf8(benchmark::State& state) {
+  const std::string word = *utf8ToCp932("北海道大学");
+  for (auto _ : state) {
+    for (int label = 0; label < 44; ++label) benchmark::DoNotOptimize(cp932ToUtf8Escaped(word));
+  }
+}
+BENCHMARK(BM_GuideWordsToUtf8)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_MAIN();

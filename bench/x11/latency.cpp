@@ -3,8 +3,8 @@
 //   (ii) a 6-character Japanese word typed by SendImeChars,
 // and the same delivered by xdotool key / xdotool type as the baseline. Prints figures only.
 #include <signal.h>
-#include <memory>
 #include <sys/wait.h>
+#include <memory>
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "conversion/skk_dictionary.h"
-#include "tests/dictionaries/reference_skk_reader.h"
+#include "tests/conversion/reference_skk_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

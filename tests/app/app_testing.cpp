@@ -100,7 +100,8 @@ ProgramRun::ProgramRun(const std::string& program, const std::string& home,
   for (const std::string& variable : {"HOME=" + home, "DISPLAY=" + display,
                                       std::string("LC_ALL=C.UTF-8"), std::string("NO_AT_BRIDGE=1")})
     Tsumiki::Testing::setVariable(launch.environment, variable);
-  for (const std::string& variable : extra) Tsumiki::Testing::setVariable(launch.environment, variable);
+  for (const std::string& variable : extra)
+    Tsumiki::Testing::setVariable(launch.environment, variable);
   launch.log = errorFile;
   launch.truncateLog = true;
   launch.stdoutFile = "/dev/null";

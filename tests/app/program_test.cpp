@@ -7,6 +7,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
+#include "tests/support/process_census.h"
+
 namespace {
 
 using namespace AppTesting;
@@ -328,6 +332,92 @@ TEST_F(FailedStartTest, ConfigurationThatDoesNotLoad) {
   const std::string error = run->errorOutput();
   EXPECT_NE(error.find(home.file(".tsumikifude")), std::string::npos) << error;
   EXPECT_NE(error.find("Unknown Type \"なにか\""), std::string::npos) << error;
+}
+
+// The keyboard guard killed again and again: past three replacements keys go straight to the
+// applications for a while, and the status window shows itself with a line that says so.
+TEST_F(ProgramTest, AProgramWithoutItsKeyboardGuardSaysSoInTheStatusWindow) {
+  const Window frame = start();
+  ASSERT_NE(frame, None) << run->errorOutput();
+  // The line is drawn in red, as nothing else in the window is.
+  const auto redPixels = [&] {
+    const std::vector<unsigned long> pixels = windowPixels(display, frame);
+    return std::count_if(pixels.begin(), pixels.end(), [](unsigned long pixel) {
+      return (pixel >> 16 & 0xFF) > 0xC0 && (pixel >> 8 & 0xFF) < 0x60 && (pixel & 0xFF) < 0x60;
+    });
+  };
+  ASSERT_TRUE(enterKanaMode(frame)) << run->errorOutput();
+  const auto redBefore = redPixels();
+  harness->tap(0x14);  // back to normal, window hidden
+  ASSERT_TRUE(waitUntil([&] { return !isViewable(display, frame); }));
+  for (int kill = 0; kill < 4; ++kill) {
+    const pid_t guard = Tsumiki::Testing::keyboardGuardOf(run->pid());
+    ASSERT_GT(guard, 0) << "guard " << kill + 1 << " is missing: " << run->errorOutput();
+    ::kill(guard, SIGKILL);
+    if (kill < 3) {
+      ASSERT_TRUE(waitUntil([&] {
+        const pid_t next = Tsumiki::Testing::keyboardGuardOf(run->pid());
+        return next > 0 && next != guard;
+      })) << run->errorOutput();
+    }
+  }
+  EXPECT_TRUE(waitUntil([&] { return isViewable(display, frame); }))
+      << "the status window does not show that the keyboard is unguarded: " << run->errorOutput();
+  EXPECT_TRUE(waitUntil([&] { return redPixels() > redBefore; })) << "no line in the window";
+  EXPECT_TRUE(waitUntil([&] {
+    return run->errorOutput().find("keys go straight to the applications") != std::string::npos;
+  })) << run->errorOutput();
+  receiver->focus();
+  harness->followCoreFocus();
+  harness->tap(0x41);
+  // Caps Lock may be on: the kana key is Caps Lock, and one of its taps may have come before
+  // the hook was in place.
+  EXPECT_TRUE(waitUntil([&] { return receiver->text() == "a" || receiver->text() == "A"; }))
+      << "keys do not reach the application: \"" << receiver->text() << "\"";
+  run->signal(SIGTERM);
+  EXPECT_EQ(run->waitForExit(), 0) << run->errorOutput();
+}
+
+// Started on a display with no session bus to be found, the program must not have one started
+// for it (the toolkit's accessibility bridge, or a D-Bus user, would have dbus-launch start a
+// bus for the display, with the accessibility bus and its registry behind it): nothing it
+// started is left once it has ended. Whatever it starts inherits its environment, so a mark
+// put there finds them all, and nothing of another test's.
+TEST_F(ProgramTest, WithoutASessionBusNothingItStartsOutlivesIt) {
+  const std::string mark =
+      "TSUMIKI_TEST_RUN=" + std::to_string(getpid()) + "-" +
+      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  run = std::make_unique<ProgramRun>(programPath(), home.path(), xvfb->displayName(),
+                                     std::vector<std::string>{mark, "NO_AT_BRIDGE=0"});
+  const Window frame = waitForWindow(kFrameTitle);
+  ASSERT_NE(frame, None) << run->errorOutput();
+  // The status window with its text field, a conversion, the registration window.
+  convertKanji(frame);
+  const Window registration = [&]() -> Window {
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates(display, frame, DefaultRootWindow(display), 600, 110, &x, &y, &child);
+    const std::vector<Window> before = popupWindows(display);
+    coreClick(display, x, y, Button3);
+    if (!waitUntil([&] { return popupWindows(display).size() > before.size(); })) return None;
+    if (!waitForMenuGrab(display)) return None;
+    coreKey(display, XK_r);
+    return waitForWindow("Regist Word");
+  }();
+  EXPECT_NE(registration, None) << "the registration window did not open";
+  run->signal(SIGTERM);
+  EXPECT_EQ(run->waitForExit(), 0) << run->errorOutput();
+  std::vector<std::string> left;
+  // A bus started for the program may still be on its way up when it ends.
+  waitUntil([&] { return !(left = Tsumiki::Testing::processesCarrying(mark)).empty(); }, 1s);
+  std::string named;
+  for (const std::string& process : left) {
+    named += "\n  " + process;
+    kill(std::stoi(process), SIGTERM);
+  }
+  EXPECT_TRUE(left.empty()) << "left running after the program:" << named;
+  expectOnlyOwnLines();
 }
 
 // Something planted at the shared block's name (a FIFO here) ends the start with a line that

@@ -172,7 +172,7 @@ void FrameworkSession::startFcitx5() {
          "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
          "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n[GroupOrder]\n0=Default\n";
   framework = &spawn({"fcitx5", "--disable=all",
-                       "--enable=dbus,dbusfrontend,xcb,keyboard,anthy,kimpanel,classicui"});
+                      "--enable=dbus,dbusfrontend,xcb,keyboard,anthy,kimpanel,classicui"});
   DBusLink link;
   std::string error;
   if (!link.openSession(error)) throw std::runtime_error(error);

@@ -31,7 +31,6 @@ void setVariable(std::vector<std::string>& environment, const std::string& assig
   environment = std::move(kept);
 }
 
-
 ChildProcess::ChildProcess(const LaunchOptions& launch) : program(launch.argv.at(0)) {
   std::vector<char*> argv, envp;
   for (const auto& arg : launch.argv) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -44,9 +43,9 @@ ChildProcess::ChildProcess(const LaunchOptions& launch) : program(launch.argv.at
     throw std::runtime_error("cannot make a pipe for " + program);
   const int logFlags = O_WRONLY | O_CREAT | O_CLOEXEC | (launch.truncateLog ? O_TRUNC : O_APPEND);
   int log = open(launch.log.empty() ? "/dev/null" : launch.log.c_str(), logFlags, 0644);
-  int output = launch.stdoutFile.empty()
-                   ? -1
-                   : open(launch.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int output = launch.stdoutFile.empty() ? -1
+                                         : open(launch.stdoutFile.c_str(),
+                                                O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
   const int deathSignal = launch.deathSignal;
   pid_t parent = getpid();

@@ -22,14 +22,14 @@ std::vector<std::string> currentEnvironment();
 void setVariable(std::vector<std::string>& environment, const std::string& assignment);
 
 struct LaunchOptions {
-  std::vector<std::string> argv;  // argv[0] is looked up in PATH
+  std::vector<std::string> argv;                                // argv[0] is looked up in PATH
   std::vector<std::string> environment = currentEnvironment();  // the whole environment
-  std::string log;  // standard error, and standard output unless piped; "" for /dev/null
+  std::string log{};  // standard error, and standard output unless piped; "" for /dev/null
   bool pipeStdin = false;
   bool pipeStdout = false;
   bool inheritOutput = false;  // keeps this process's stdout and stderr instead of the log
   // Standard output when it is neither piped nor inherited; "" for the log.
-  std::string stdoutFile;
+  std::string stdoutFile{};
   bool truncateLog = false;   // the log starts empty (else it is appended to)
   int deathSignal = SIGKILL;  // what the child gets when the starting thread dies
 };

@@ -1,7 +1,8 @@
 // What the X tests (and the demonstration and the benchmark) need around the system: a private
-// X server (xvfb_server.h), a window manager, a keyboard that types as a person would, a client that receives text, and a window
-// that records client messages. Each object has its own X connection; none is thread-safe
-// unless said so. Failures to set up throw std::runtime_error with a one-line reason.
+// X server (xvfb_server.h), a window manager, a keyboard that types as a person would, a client
+// that receives text, and a window that records client messages. Each object has its own X
+// connection; none is thread-safe unless said so. Failures to set up throw std::runtime_error with
+// a one-line reason.
 #pragma once
 
 #include <X11/Xlib.h>

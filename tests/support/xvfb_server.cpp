@@ -19,8 +19,9 @@ XvfbServer::XvfbServer(const XvfbOptions& options) {
   const int writeEnd = fcntl(fds[1], F_DUPFD, 10);  // inherited: Xvfb writes its number here
   close(fds[1]);
   LaunchOptions launch;
-  launch.argv = {"Xvfb", "-displayfd", std::to_string(writeEnd), "-noreset", "-nolisten", "tcp",
-                 "-screen", "0", "1024x768x24"};
+  launch.argv = {"Xvfb",     "-displayfd", std::to_string(writeEnd),
+                 "-noreset", "-nolisten",  "tcp",
+                 "-screen",  "0",          "1024x768x24"};
   launch.environment = options.environment;
   launch.log = options.log;
   try {

@@ -11,6 +11,7 @@
 #include "keywarden/win32/keywarden.h"
 #include "platform/win32/win32_desktop.h"
 #include "tests/windows/ime_target.h"
+#include "tests/windows/notepad_testing.h"
 #include "tests/windows/wine_testing.h"
 
 using namespace Tsumiki::WineTesting;
@@ -39,36 +40,12 @@ HWND makeProgramWindow() {
                          windowClass.hInstance, nullptr);
 }
 
-std::wstring textOf(HWND edit) {
-  wchar_t buffer[512] = {};
-  SendMessageW(edit, WM_GETTEXT, 511, reinterpret_cast<LPARAM>(buffer));
-  return buffer;
-}
-
-// Says what the field holds when it does not become `expected` within a few seconds.
-bool textBecomes(HWND edit, const std::wstring& expected) {
-  if (waitUntil([&] { return textOf(edit) == expected; }, 3000ms)) return true;
-  std::fprintf(stderr, "notepad holds");
-  for (wchar_t unit : textOf(edit)) std::fprintf(stderr, " U+%04X", unsigned(unit));
-  std::fprintf(stderr, "\n");
-  return false;
-}
-
 }  // namespace
 
 int main() {
-  HANDLE notepad = startProgram("notepad.exe");
-  WaitForInputIdle(notepad, 20000);
-  HWND frame = nullptr, edit = nullptr;
-  if (!waitUntil(
-          [&] {
-            frame = FindWindowW(L"Notepad", nullptr);
-            edit = frame ? FindWindowExW(frame, nullptr, L"Edit", nullptr) : nullptr;
-            return edit && IsWindowVisible(frame);
-          },
-          20000ms)) {
-    desktopUnavailable("notepad did not come up");
-  }
+  const Notepad started = startNotepad();
+  HANDLE notepad = started.process;
+  HWND frame = started.frame, edit = started.edit;
   focus(frame);
   if (!waitUntil([&] { return Tsumiki::Win32Desktop::focusWindow() == edit; })) {
     desktopUnavailable("notepad's text field did not take the focus");

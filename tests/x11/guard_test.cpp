@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/process_census.h"
 #include "tests/support/x11_testing.h"
 #include "tests/x11/hook_program.h"
 
@@ -179,6 +185,100 @@ TEST_F(Guard, KeyHeldAcrossTheGiveBackComesUpWhenLetGo) {
   for (const std::string& line : untilTakenAgain())
     EXPECT_EQ(line.substr(0, 3), "51 ") << "a key given back was handled when it woke";
 }
+
+// Program and guard killed together (a session's end, kill -9 to both): nobody is left to
+// release the Shift the program held, so the next start does.
+TEST_F(Guard, KeysLeftDownByARunWhoseGuardDiedTooAreReleasedAtTheNextStart) {
+  holdThroughProgram(kShift);
+  // The guard alone killed: its replacement leaves the living program's Shift alone.
+  pid_t guard = keyboardGuardOf(program->pid());
+  ASSERT_GT(guard, 0);
+  kill(guard, SIGKILL);
+  ASSERT_TRUE(waitUntil([&] {
+    pid_t next = keyboardGuardOf(program->pid());
+    return next > 0 && next != guard;
+  }));
+  harness->tap('B');
+  ASSERT_EQ(program->line(), "42 0") << "the replacement does not hold the keyboards";
+  EXPECT_TRUE(downOnServer(kShift)) << "the replacement released what the program holds";
+  ASSERT_TRUE(receiver->waitForText("B"));
+  receiver->clear();
+
+  guard = keyboardGuardOf(program->pid());
+  kill(guard, SIGKILL);
+  program->end(SIGKILL);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(downOnServer(kShift)) << "nothing was left down: the fault is not reproduced";
+  program = std::make_unique<HookProgram>();
+  ASSERT_TRUE(program->installed());
+  EXPECT_TRUE(waitUntil([&] { return !downOnServer(kShift); })) << "Shift stays down";
+  harness->tap('B');
+  ASSERT_EQ(program->line(), "42 0");
+  EXPECT_TRUE(receiver->waitForText("b")) << "got \"" << receiver->text() << "\"";
+}
+
+// The guard itself stopped (SIGSTOP) or held by a debugger: the keyboard must not stay dead.
+// A stopped guard is continued, so the keys typed meanwhile still come, through the program;
+// one that does not answer is replaced, and keys typed after that reach the program.
+struct GuardFault {
+  const char* name;
+  bool debugger;  // held in a tracing stop, which no SIGCONT ends; else SIGSTOP
+};
+
+class GuardOnFault : public Guard, public ::testing::WithParamInterface<GuardFault> {};
+
+TEST_P(GuardOnFault, KeysStillGoThroughTheProgram) {
+  pid_t guard = keyboardGuardOf(program->pid());
+  ASSERT_GT(guard, 0);
+  // Whatever the outcome, no guard is left stopped or traced behind the test.
+  struct Tracer {
+    explicit Tracer(pid_t traced) : guard(traced) {}
+    pid_t guard;
+    std::atomic<bool> ended{false};
+    std::thread thread;
+    ~Tracer() {
+      if (!thread.joinable()) return;
+      if (!ended) kill(guard, SIGKILL);  // not reaped yet: the process id is still its own
+      thread.join();
+    }
+  } tracer(guard);
+  if (GetParam().debugger) {
+    if (ptrace(PTRACE_SEIZE, guard, nullptr, nullptr) != 0)
+      GTEST_SKIP() << "cannot trace the guard here: " << std::strerror(errno);
+    ASSERT_EQ(ptrace(PTRACE_INTERRUPT, guard, nullptr, nullptr), 0);
+    // The tracer sees the guard's end first; only then may the program reap it.
+    tracer.thread = std::thread([&tracer] {
+      for (int status = 0; waitpid(tracer.guard, &status, __WALL) == tracer.guard;) {
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+      }
+      tracer.ended = true;
+    });
+  } else {
+    ASSERT_EQ(kill(guard, SIGSTOP), 0);
+  }
+  if (GetParam().debugger) {
+    // Keys typed while it is held are in its connection and go with it: type until they come.
+    bool through = waitUntil(
+        [&] {
+          harness->tap('B');
+          return waitUntil([&] { return !receiver->text().empty(); }, 100ms);
+        },
+        10s);
+    ASSERT_TRUE(through) << "the keyboard stayed dead while the guard did not answer";
+    EXPECT_NE(keyboardGuardOf(program->pid()), guard) << "the guard was not replaced";
+  } else {
+    type("bcvnm");
+    bool arrived = receiver->waitForText("bcvnm", 10s);
+    kill(guard, SIGCONT);  // left stopped, it would outlive the test
+    ASSERT_TRUE(arrived) << "got \"" << receiver->text() << "\"";
+  }
+  untilTakenAgain();  // the program holds the keyboards (again)
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, GuardOnFault,
+                         ::testing::Values(GuardFault{"stopped", false},
+                                           GuardFault{"debugger", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace Tsumiki::Testing

@@ -1,12 +1,11 @@
 // Keywarden under a real X server: harness keys are swallowed and reported, the tool's own are
 // not; the keyboard comes back when the window is stuck, when it is destroyed, on uninstall.
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 
+#include "tests/support/process_census.h"
 #include "tests/x11/hooked_desktop.h"
 
 namespace Tsumiki::Testing {
@@ -142,20 +141,7 @@ TEST_F(HookedDesktop, ReinstalledHookGoesOnAfterTheOldGuardsMessages) {
   EXPECT_EQ(handledMessages(), expected);
 }
 
-// The guard process this test process started; 0 when there is none.
-pid_t guardProcess() {
-  DIR* proc = opendir("/proc");
-  pid_t found = 0;
-  while (dirent* entry = proc ? readdir(proc) : nullptr) {
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string pid, name, state;
-    pid_t parent = 0;
-    if (stat >> pid >> name >> state >> parent && name == "(keywarden-guard)" && parent == getpid())
-      found = std::stoi(pid);
-  }
-  if (proc) closedir(proc);
-  return found;
-}
+pid_t guardProcess() { return keyboardGuardOf(getpid()); }
 
 TEST_F(HookedDesktop, KilledGuardIsReplaced) {
   install();
@@ -177,6 +163,50 @@ TEST_F(HookedDesktop, KilledGuardIsReplaced) {
                         ") ended; starting another"),
             std::string::npos)
       << errors;
+}
+
+// A guard killed again and again: three replacements a minute, then keys go straight to the
+// applications, the program can tell, and a minute after the first replacement another guard
+// takes the keyboards back.
+TEST_F(HookedDesktop, GuardsThatKeepEndingAreReplacedAgainOnceTheMinuteIsOver) {
+  install();
+  ::testing::internal::CaptureStderr();
+  auto firstKill = std::chrono::steady_clock::now();
+  for (int kill = 0; kill < 3; ++kill) {
+    pid_t guard = guardProcess();
+    ASSERT_GT(guard, 0);
+    ::kill(guard, SIGKILL);
+    ASSERT_TRUE(waitUntil([&] { return guardProcess() > 0 && guardProcess() != guard; }))
+        << "guard " << kill + 1 << " was not replaced";
+    EXPECT_TRUE(waitUntil([] { return !KeywardenUnguarded(); })) << "guard " << kill + 1;
+  }
+  pid_t fourth = guardProcess();
+  ::kill(fourth, SIGKILL);
+  EXPECT_TRUE(waitUntil([&] { return KeywardenUnguarded() != 0; }))
+      << "the program cannot tell that it runs without its guard";
+  EXPECT_EQ(guardProcess(), 0) << "a fourth replacement within the minute";
+  harness->tap('U');
+  EXPECT_TRUE(receiver->waitForText("u")) << "keys do not reach the applications";
+
+  // Back once the first replacement is a minute old; keys are the program's again.
+  EXPECT_TRUE(waitUntil([&] { return KeywardenUnguarded() == 0; }, 75s)) << "no guard ever again";
+  auto back = std::chrono::steady_clock::now() - firstKill;
+  EXPECT_GE(back, 55s) << "more than three replacements a minute";
+  EXPECT_GT(guardProcess(), 0);
+  textBeforeMarker();
+  size_t before = messages().size();
+  bool reported = waitUntil(
+      [&] {
+        harness->tap('G');
+        return waitForMessages(before + 2, 100ms);
+      },
+      5s);
+  EXPECT_TRUE(reported) << "keys do not reach the window again";
+  std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("keys go straight to the applications until another starts in"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("holds the keyboards"), std::string::npos) << errors;
 }
 
 TEST_F(HookedDesktop, InstallRefusesAWindowThatDoesNotExist) {

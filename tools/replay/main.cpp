@@ -31,10 +31,9 @@ int fail(const std::string& message) {
   return kFailure;
 }
 
-// An event file is never an XML document: its lines are events, "#" comments or empty. A
-// configuration starts with "<" (after a byte order mark and white space); so does nothing
-// else that --check is given. A file that cannot be read is taken as a configuration, whose
-// load then says why.
+// An event file is never an XML document: its lines are events, "#" comments or empty (an
+// empty file included). A configuration starts with "<" (after a byte order mark and white
+// space). A file that cannot be read is taken as a configuration, whose load then says why.
 bool isEventFile(const std::string& name) {
   if (name == "-") return true;
   std::ifstream file(name, std::ios::binary);
@@ -44,7 +43,7 @@ bool isEventFile(const std::string& name) {
   start.resize(static_cast<size_t>(file.gcount()));
   if (start.compare(0, 3, "\xEF\xBB\xBF") == 0) start.erase(0, 3);
   const size_t first = start.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && start[first] != '<';
+  return first == std::string::npos || start[first] != '<';
 }
 
 // What the check found in one configuration, the findings a line each, then the count. The

@@ -242,9 +242,18 @@ void Fcitx5Desktop::startSway() {
   if (chown(runtime.c_str(), uid, gid) != 0 || chmod(runtime.c_str(), 0700) != 0)
     throw std::runtime_error("cannot give " + runtime + " to uid " + std::to_string(uid));
   std::string config = rootDir + "/sway.config";
+  // With Xwayland, sway names its display to the programs it starts; Xwayland lets in its
+  // own user only, and the clients may be root.
+  const std::string xDisplayFile = runtime + "/x-display";
   writeFile(config,
-            "xwayland disable\noutput HEADLESS-1 resolution 1024x768\ndefault_border none\n"
-            "focus_on_window_activation focus\n");
+            std::string(options.xwayland
+                            ? "xwayland force\nexec sh -c 'xhost +si:localuser:root >/dev/null; "
+                              "echo \"$DISPLAY\" >" +
+                                  xDisplayFile + ".new; mv " + xDisplayFile + ".new " +
+                                  xDisplayFile + "'\n"
+                            : "xwayland disable\n") +
+                "output HEADLESS-1 resolution 1024x768\ndefault_border none\n"
+                "focus_on_window_activation focus\n");
   for (const char* arg : {"sway", "-c"}) argv.push_back(arg);
   argv.push_back(config);
   const char* path = std::getenv("PATH");
@@ -273,15 +282,31 @@ void Fcitx5Desktop::startSway() {
     throw std::runtime_error("sway did not open its socket (" + logTail(rootDir + "/sway.log") +
                              ")");
   setVariable(environment, "WAYLAND_DISPLAY=" + display);
+  if (options.xwayland) startXwayland(xDisplayFile);
+}
+
+void Fcitx5Desktop::startXwayland(const std::string& displayFile) {
+  std::string name;
+  const bool named = waitFor(
+      [&] {
+        std::ifstream in(displayFile);
+        return std::getline(in, name) && !name.empty() && name[0] == ':';
+      },
+      options.timeout);
+  if (!named)
+    throw std::runtime_error("sway named no Xwayland display (" + logTail(rootDir + "/sway.log") +
+                             ")");
+  if (!waitFor([&] { return (xdisplay = XOpenDisplay(name.c_str())) != nullptr; }, options.timeout))
+    throw std::runtime_error("Xwayland display " + name + " does not answer (" +
+                             logTail(rootDir + "/sway.log") + ")");
+  setVariable(environment, "DISPLAY=" + name);
 }
 
 void Fcitx5Desktop::startKeyboard() {
   bool x11 = options.kind == DesktopKind::X11;
-  LaunchOptions launch{{x11 ? TSUMIKI_X11_KEYBOARD : TSUMIKI_WAYLAND_KEYBOARD},
-                       environment,
-                       rootDir + "/keyboard.log",
-                       true,
-                       true};
+  std::vector<std::string> argv = {x11 ? TSUMIKI_X11_KEYBOARD : TSUMIKI_WAYLAND_KEYBOARD};
+  if (!x11 && !options.keyboardOptions.empty()) argv.push_back(options.keyboardOptions);
+  LaunchOptions launch{argv, environment, rootDir + "/keyboard.log", true, true};
   keys =
       std::make_unique<TestKeyboard>(launch, [this](const std::string& why) { unavailable(why); });
   if (!keys->waitReady(options.timeout))
@@ -318,6 +343,8 @@ std::vector<std::string> Fcitx5Desktop::fcitx5Argv() const {
       enabled.insert(enabled.end(), {"xcb", "xim"});
     else
       enabled.insert(enabled.end(), {"wayland", "waylandim"});
+    if (options.kind == DesktopKind::Wayland && options.xwayland)
+      enabled.insert(enabled.end(), {"xcb", "xim"});
     for (const auto& im : options.inputMethods)
       if (im.rfind("keyboard-", 0) != 0) enabled.push_back(im);
     enabled.insert(enabled.end(), options.addons.begin(), options.addons.end());

@@ -31,8 +31,8 @@ class DBusLink;
 namespace Tsumiki::Fcitx5Testing {
 
 // The exit code of a test whose desktop did not come up.
-using Testing::kDesktopUnavailable;
 using Testing::ChildProcess;
+using Testing::kDesktopUnavailable;
 using Testing::LaunchOptions;
 using Testing::logTail;
 using Testing::readLine;
@@ -45,6 +45,12 @@ enum class DesktopKind { X11, Wayland };
 
 struct DesktopOptions {
   DesktopKind kind = DesktopKind::X11;
+  // Wayland only: also an Xwayland server (its display in DISPLAY for clients and fcitx5,
+  // which then serves XIM there too), for X11 clients such as the "xterm" field.
+  bool xwayland = false;
+  // Wayland only: xkb options of the test keyboard's keymap, which the compositor uses for it
+  // ("caps:none": Caps Lock locks nothing).
+  std::string keyboardOptions;
   // Searched for addon libraries before the system's fcitx5 folder (FCITX_ADDON_DIRS).
   std::vector<std::string> addonDirs;
   // Searched for fcitx5/addon/*.conf and fcitx5/inputmethod/*.conf before /usr/share.
@@ -115,6 +121,7 @@ class Fcitx5Desktop {
   void makeFolders();
   void startXvfb();
   void startSway();
+  void startXwayland(const std::string& displayFile);
   void startBus();
   void startKeyboard();
   void writeFcitx5Config();

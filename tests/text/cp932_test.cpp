@@ -67,5 +67,47 @@ TEST(Cp932Test, EucJpToCp932) {
   EXPECT_EQ(eucJpToCp932("\xa4"), std::nullopt);
 }
 
+// The probe's lines, the converter's complaint left out, and the complaint.
+std::pair<std::string, std::string> exhaustedRun(const char* when) {
+  FILE* probe = popen((std::string(DESCRIPTOR_EXHAUSTION_PROBE " ") + when + " 2>&1").c_str(), "r");
+  if (!probe) return {"popen failed", ""};
+  std::string output;
+  char chunk[256];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, probe)) > 0;)
+    output.append(chunk, got);
+  pclose(probe);
+  std::string lines, complaint;
+  for (size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string line = output.substr(at, end + 1 - at);
+    (line.rfind("tsumiki: ", 0) == 0 ? complaint : lines) += line;
+  }
+  return {lines, complaint};
+}
+
+// At the descriptor limit (a low RLIMIT_NOFILE, every descriptor taken) a converter that
+// cannot be opened fails clearly and at once; one opened before goes on working.
+TEST(Cp932Conversion, AtTheDescriptorLimitNothingSpinsAndAnOpenConverterGoesOn) {
+  const std::string converted =
+      "escaped a\xe3\x81\x82z\n"
+      "empty \n"
+      "to-utf8 \xe3\x81\x82\n";
+  auto [first, firstComplaint] = exhaustedRun("first");
+  EXPECT_EQ(first,
+            "exhausted\n"
+            "escaped a\\x82\\xa0z\n"  // no converter: the bytes as they are, escaped
+            "empty \n"
+            "to-utf8 (nothing)\n"
+            "to-cp932 (nothing)\n"
+            "done\n");
+  EXPECT_NE(firstComplaint.find("tsumiki: cannot open the text converter from CP932 to UTF-8: "),
+            std::string::npos)
+      << firstComplaint;
+  auto [later, laterComplaint] = exhaustedRun("later");
+  EXPECT_EQ(later, "free\n" + converted + "to-cp932 \x82\xa2\n" + "exhausted\n" + converted +
+                       "to-cp932 \x82\xa4\n" + "done\n")
+      << "a converter opened before is kept";
+  EXPECT_EQ(laterComplaint, "");
+}
+
 }  // namespace
 }  // namespace Tsumiki

@@ -1,7 +1,7 @@
 // Runs the whole key path headless: a private X server, a harness keyboard typing as a person,
 // Keywarden capturing its keys, the key engine handling them, and the x11 backend typing into a
 // receiving client, whose text is shown at the end.
-//   tsumiki-x11-demo CONFIGURATION EVENTS
+//   tsumiki-x11-typist CONFIGURATION EVENTS
 // EVENTS lines: "press HEX", "down HEX", "up HEX" (a key-down, a key-up, or both),
 // "keystate HEX down|up" (a key held by the person), "#" comments.
 #include <cstdio>
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   try {
     return run(argv[1], argv[2]);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "tsumiki-x11-demo: %s\n", error.what());
+    std::fprintf(stderr, "tsumiki-x11-typist: %s\n", error.what());
     return 1;
   }
 }

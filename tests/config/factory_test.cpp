@@ -1,4 +1,4 @@
-#include "engine_fixture.h"
+#include "tests/items/engine_fixture.h"
 
 #include <cstring>
 #include <set>
