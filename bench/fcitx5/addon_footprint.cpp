@@ -5,7 +5,8 @@
 // later ones map it), and after a conversion typed in each:
 //   - memory: RssAnon and VmRSS of fcitx5 from /proc/PID/status, less plain fcitx5's;
 //   - start-up: how long loading the addon held fcitx5 up, from fcitx5's own log (its line
-//     before "Loaded addon NAME" to that line), against the keyboard addon's;
+//     before "Loaded addon tsumikifude" to that line), against the keyboard addon's (fcitx5
+//     loads fcitx5-skk only when its input method is first used);
 //   - the shared libraries fcitx5 has mapped.
 // Prints figures only.
 #include <algorithm>
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     skk = std::make_unique<Fcitx5Desktop>(skkOptions);
   }
   std::printf("fcitx5's memory after a conversion, over plain fcitx5's, %d starts each\n", starts);
-  std::vector<double> addonAnon, skkAnon, addonLoad, skkLoad;
+  std::vector<double> addonAnon, skkAnon, addonLoad, keyboardLoad;
   for (int start = 0; start < starts; ++start) {
     if (start > 0) {
       for (Fcitx5Desktop* desktop : {&plain, &addon, skk.get()}) {
@@ -169,12 +170,13 @@ int main(int argc, char** argv) {
     row("addon + sample", withAddon, alone);
     addonAnon.push_back(mb(withAddon.anonKb - alone.anonKb));
     addonLoad.push_back(withAddon.loadMs);
+    keyboardLoad.push_back(withAddon.keyboardMs);
     if (skk) {
       // Shift+K starts a reading: ▽かんじ, Space converts, Return commits.
-      const Footprint withSkk = measure(*skk, "skk", {"K", "a", "n", "j", "i", "space", "Return"});
+      // fcitx5 loads it when its input method is first used, not at its start.
+      const Footprint withSkk = measure(*skk, "", {"K", "a", "n", "j", "i", "space", "Return"});
       row("fcitx5-skk", withSkk, alone);
       skkAnon.push_back(mb(withSkk.anonKb - alone.anonKb));
-      skkLoad.push_back(withSkk.loadMs);
     }
   }
   auto median = [](std::vector<double> values) {
@@ -186,10 +188,11 @@ int main(int argc, char** argv) {
   std::vector<double> warmLoad(addonLoad.begin() + (starts > 1), addonLoad.end());
   std::printf("addon, median of the starts with a cache: RssAnon %+.1f MB (goal: at most +5 MB)",
               median(warmAnon));
-  std::printf(", start-up %.1f ms (goal: at most 10 ms)\n", median(warmLoad));
+  std::printf(", start-up %.1f ms (goal: at most 10 ms), %.1fx the keyboard addon's\n",
+              median(warmLoad), median(warmLoad) / std::max(0.01, median(keyboardLoad)));
   if (skk)
-    std::printf("fcitx5-skk: RssAnon %+.1f MB, start-up %.1f ms\n", median(skkAnon),
-                median(skkLoad));
+    std::printf("fcitx5-skk: RssAnon %+.1f MB (the addon's: %.1fx that), loaded at its first use\n",
+                median(skkAnon), median(warmAnon) / std::max(0.01, median(skkAnon)));
   else
     std::printf("fcitx5-skk is not installed (Debian package fcitx5-skk): no peer figures\n");
   return 0;
