@@ -1,8 +1,7 @@
 // The CP932 conversions with no file descriptor left, as a program at its descriptor limit
 // meets them: "descriptor_exhaustion_probe first" at the first conversion of the process,
 // "descriptor_exhaustion_probe later" after conversions with descriptors to spare. Prints one
-// line per conversion and "done"; a conversion that spins is ended by the alarm, one that grows
-// without bound by the address-space limit.
+// line per conversion and "done"; a conversion that spins (and grows) is ended by the alarm.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -45,8 +44,6 @@ void convertAll(const char* phase) {
 
 int main(int argc, char** argv) {
   alarm(10);
-  rlimit memory{1u << 30, 1u << 30};
-  setrlimit(RLIMIT_AS, &memory);
   rlimit files{32, 32};
   setrlimit(RLIMIT_NOFILE, &files);
   if (argc > 1 && std::string(argv[1]) == "later") convertAll("free");
