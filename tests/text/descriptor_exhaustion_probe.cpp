@@ -1,7 +1,8 @@
 // The CP932 conversions with no file descriptor left, as a program at its descriptor limit
 // meets them: "descriptor_exhaustion_probe first" at the first conversion of the process,
 // "descriptor_exhaustion_probe later" after conversions with descriptors to spare. Prints one
-// line per conversion and "done"; a conversion that spins (and grows) is ended by the alarm.
+// line per conversion and "done"; a conversion that spins is ended by the alarm, one that grows
+// without bound by the address-space limit.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +12,15 @@
 #include <vector>
 
 #include "text/cp932.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TSUMIKI_HAS_ASAN 1
+#endif
+#endif
+#ifndef TSUMIKI_HAS_ASAN
+#define TSUMIKI_HAS_ASAN 0
+#endif
 
 namespace {
 
@@ -44,6 +54,12 @@ void convertAll(const char* phase) {
 
 int main(int argc, char** argv) {
   alarm(10);
+#if !defined(__SANITIZE_ADDRESS__) && !TSUMIKI_HAS_ASAN
+  // AddressSanitizer reserves terabytes of shadow address space: there the alarm alone
+  // stands for both.
+  rlimit memory{1u << 30, 1u << 30};
+  setrlimit(RLIMIT_AS, &memory);
+#endif
   rlimit files{32, 32};
   setrlimit(RLIMIT_NOFILE, &files);
   if (argc > 1 && std::string(argv[1]) == "later") convertAll("free");

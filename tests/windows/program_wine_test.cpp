@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <imm.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -168,12 +169,18 @@ struct Program {
   DWORD id = 0;
 };
 
+// The program of the build beside this test, unless the command line names another (an
+// installed one).
+std::wstring& programPath() {
+  static std::wstring path = Tsumiki::wideFromUtf8(programDirectory()) + L"TsumikiFude.exe";
+  return path;
+}
+
 Program startTsumikiFude() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  std::wstring line =
-      L"\"" + std::wstring(Tsumiki::wideFromUtf8(programDirectory())) + L"TsumikiFude.exe\"";
+  std::wstring line = L"\"" + programPath() + L"\"";
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &started))
     desktopUnavailable("cannot start TsumikiFude.exe");
@@ -240,6 +247,10 @@ std::wstring messageBoxText(DWORD process) {
 }
 
 int main() {
+  int count = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (args && count > 1) programPath() = args[1];
+  LocalFree(args);
   const std::wstring profile = home();
   writeFile(profile + L"\\.tsumikifude", kConfiguration);
   writeFile(profile + L"\\辞書.jisyo", kDictionary);
