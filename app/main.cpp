@@ -8,6 +8,7 @@
 
 #include "app/autostart.h"
 #include "app/command_line.h"
+#include "app/session_bus.h"
 #include "app/toolkit_log.h"
 #include "app/tsumiki_app.h"
 #include "host/configuration_search.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   }
   setConfigurationOverride(line.configPath);
   setenv("GDK_BACKEND", "x11", 1);
+  keepOffAnAutolaunchedBus();
   routeGlibLog(toolkitDiagnosticsWanted());
   // A start-up that gives up ends with status 1 (wxEntry answers -1).
   const int status = wxEntry(argc, argv);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 namespace InputPilot {
 namespace {
@@ -28,7 +29,9 @@ DBusLink::~DBusLink() {
 bool DBusLink::openSession(std::string& error) {
   // Without an address libdbus would have dbus-launch start a bus for the display, which
   // outlives the program; a session without a bus has no framework on one either.
+  // "disabled:" is what the program sets when it found none (libdbus would only fail on it).
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address && std::strncmp(address, "disabled:", 9) == 0) address = nullptr;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat info {};
   if (!(address && *address) &&

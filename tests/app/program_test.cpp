@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "tests/support/guard_process.h"
+#include "tests/support/process_census.h"
 
 namespace {
 
@@ -376,6 +376,48 @@ TEST_F(ProgramTest, AProgramWithoutItsKeyboardGuardSaysSoInTheStatusWindow) {
       << "keys do not reach the application: \"" << receiver->text() << "\"";
   run->signal(SIGTERM);
   EXPECT_EQ(run->waitForExit(), 0) << run->errorOutput();
+}
+
+// Started on a display with no session bus to be found, the program must not have one started
+// for it (the toolkit's accessibility bridge, or a D-Bus user, would have dbus-launch start a
+// bus for the display, with the accessibility bus and its registry behind it): nothing it
+// started is left once it has ended. Whatever it starts inherits its environment, so a mark
+// put there finds them all, and nothing of another test's.
+TEST_F(ProgramTest, WithoutASessionBusNothingItStartsOutlivesIt) {
+  const std::string mark =
+      "TSUMIKI_TEST_RUN=" + std::to_string(getpid()) + "-" +
+      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  run = std::make_unique<ProgramRun>(programPath(), home.path(), xvfb->displayName(),
+                                     std::vector<std::string>{mark, "NO_AT_BRIDGE=0"});
+  const Window frame = waitForWindow(kFrameTitle);
+  ASSERT_NE(frame, None) << run->errorOutput();
+  // The status window with its text field, a conversion, the registration window.
+  convertKanji(frame);
+  const Window registration = [&]() -> Window {
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates(display, frame, DefaultRootWindow(display), 600, 110, &x, &y, &child);
+    const std::vector<Window> before = popupWindows(display);
+    coreClick(display, x, y, Button3);
+    if (!waitUntil([&] { return popupWindows(display).size() > before.size(); })) return None;
+    if (!waitForMenuGrab(display)) return None;
+    coreKey(display, XK_r);
+    return waitForWindow("Regist Word");
+  }();
+  EXPECT_NE(registration, None) << "the registration window did not open";
+  run->signal(SIGTERM);
+  EXPECT_EQ(run->waitForExit(), 0) << run->errorOutput();
+  std::vector<std::string> left;
+  // A bus started for the program may still be on its way up when it ends.
+  waitUntil([&] { return !(left = Tsumiki::Testing::processesCarrying(mark)).empty(); }, 1s);
+  std::string named;
+  for (const std::string& process : left) {
+    named += "\n  " + process;
+    kill(std::stoi(process), SIGTERM);
+  }
+  EXPECT_TRUE(left.empty()) << "left running after the program:" << named;
+  expectOnlyOwnLines();
 }
 
 // Something planted at the shared block's name (a FIFO here) ends the start with a line that

@@ -1,10 +1,7 @@
 // Dictionary files as they are found on a system: other encodings, annotations, file names
 // beyond ASCII, the home directory, and the notes a file that cannot be read leaves.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,17 +20,39 @@
 namespace Tsumiki {
 namespace {
 
+// JIS X 0208 text in EUC-JP, from its Shift_JIS form by the JIS row and cell (kana and kanji).
 std::string eucJp(const std::string& utf8) {
-  iconv_t cd = iconv_open("EUC-JP", "UTF-8");
-  char buffer[4096];
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size();
-  char* to = buffer;
-  size_t outLeft = sizeof buffer;
-  EXPECT_NE(iconv(cd, &in, &inLeft, &to, &outLeft), static_cast<size_t>(-1));
-  iconv_close(cd);
-  return std::string(buffer, static_cast<size_t>(to - buffer));
+  const std::string sjis = sj(utf8);
+  std::string euc;
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    unsigned lead = static_cast<unsigned char>(sjis[i]);
+    if (lead < 0x80) {
+      euc += sjis[i];
+      continue;
+    }
+    const unsigned trail = static_cast<unsigned char>(sjis[++i]);
+    unsigned row = ((lead >= 0xE0 ? lead - 0x40 : lead) - 0x81) * 2 + 0x21;
+    unsigned cell;
+    if (trail >= 0x9F) {
+      ++row;
+      cell = trail - 0x7E;
+    } else {
+      cell = trail - (trail >= 0x80 ? 0x20 : 0x1F);
+    }
+    euc += static_cast<char>(row | 0x80);
+    euc += static_cast<char>(cell | 0x80);
+  }
+  return euc;
 }
+
+// The home directory of "~/" hrefs: HOME on Linux, USERPROFILE on Windows.
+#ifdef _WIN32
+constexpr const char kHome[] = "USERPROFILE";
+void setHome(const std::string& value) { _putenv_s(kHome, value.c_str()); }
+#else
+constexpr const char kHome[] = "HOME";
+void setHome(const std::string& value) { setenv(kHome, value.c_str(), 1); }
+#endif
 
 struct TranscodeCase {
   const char* what;
@@ -92,17 +111,17 @@ class DictionaryFilesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(directory.empty());
     setProgramDirectory(directory);
-    const char* home = std::getenv("HOME");
+    const char* home = std::getenv(kHome);
     oldHome = home ? home : "";
-    ASSERT_EQ(mkdir((directory + "/home").c_str(), 0700), 0);
-    setenv("HOME", (directory + "/home").c_str(), 1);
+    ASSERT_TRUE(std::filesystem::create_directory(directory + "/home"));
+    setHome(directory + "/home");
   }
   void TearDown() override {
-    setenv("HOME", oldHome.c_str(), 1);
+    setHome(oldHome);
     setProgramDirectory(std::string());
   }
   void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(directory + "/" + name, std::ios::binary) << bytes;
+    std::ofstream(std::filesystem::u8path(directory + "/" + name), std::ios::binary) << bytes;
   }
   Testing::ScratchDirectory scratch{"tsumiki-sources-"};
   std::string directory = scratch.path();
@@ -174,8 +193,14 @@ TEST_F(DictionaryFilesTest, HrefNamesFilesInUtf8UnderTheProgramOrTheHomeDirector
   EXPECT_EQ(resolveHref("/usr/share/skk/SKK-JISYO.L"), "/usr/share/skk/SKK-JISYO.L");
   // Named as a person would write it: no "..", no ".".
   EXPECT_EQ(resolveHref("/usr/bin/../share/./skk/SKK-JISYO.L"), "/usr/share/skk/SKK-JISYO.L");
+#ifdef _WIN32
+  // Windows resolves ".." by the letters of the path.
+  EXPECT_EQ(resolveHref("../x/y.dic"),
+            std::filesystem::path(directory + "/../x/y.dic").lexically_normal().generic_string());
+#else
   EXPECT_EQ(resolveHref("../x/y.dic"),
             std::filesystem::weakly_canonical(directory + "/..").string() + "/x/y.dic");
+#endif
 
   write("辞書.txt", sj("かんじ /漢字/\n"));
   TSkkDictionary dictionary;
@@ -189,8 +214,8 @@ TEST_F(DictionaryFilesTest, HrefNamesFilesInUtf8UnderTheProgramOrTheHomeDirector
     learnt.addWord(sj("かんじ"), sj("漢字"), 1);
     learnt.save();
   }
-  struct stat info;
-  EXPECT_EQ(stat((directory + "/home/学習.txt").c_str(), &info), 0);
+  EXPECT_TRUE(
+      std::filesystem::is_regular_file(std::filesystem::u8path(directory + "/home/学習.txt")));
 }
 
 }  // namespace

@@ -91,8 +91,26 @@ TEST_P(CapsLockMode, AfterFcitx5RestartedInKanaMode) {
   EXPECT_TRUE(field->waitForText("1a1a")) << field->text();
 }
 
+// With the lock action removed from the keymap (sway: xkb_options caps:none) the key still
+// switches the mode, by its keycode, and nothing locks: kana mode lets c through small.
+TEST_P(CapsLockMode, WithoutItsLockActionSwitchesAndLocksNothing) {
+  Fcitx5Testing::DesktopOptions noLock = options();
+  noLock.keyboardOptions = "caps:none";
+  Fcitx5Desktop desktop(noLock);
+  auto field = desktop.openField(GetParam().kind);
+  auto& keys = desktop.keyboard();
+  keys.send(kPersonsPace);
+  keys.type("ab");
+  keys.tap("#58");  // the Caps Lock key, which types no keysym now
+  keys.type("ac");
+  keys.tap("#58");
+  keys.type("d");
+  EXPECT_TRUE(field->waitForText("ab1cd")) << field->text();
+}
+
 INSTANTIATE_TEST_SUITE_P(Fields, CapsLockMode,
                          testing::Values(Field{"WaylandGtk3TextInput", "gtk3-text-input"},
+                                         Field{"WaylandGtk3", "gtk3"},
                                          Field{"XwaylandXterm", "xterm"}),
                          [](const testing::TestParamInfo<Field>& info) {
                            return std::string(info.param.name);

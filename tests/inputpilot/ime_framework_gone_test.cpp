@@ -24,6 +24,7 @@
 #include "inputpilot/inputpilot.h"
 #include "inputpilot/shared_block.h"
 #include "tests/inputpilot/framework_session.h"
+#include "tests/support/process_census.h"
 
 extern char** environ;
 
@@ -159,28 +160,11 @@ void loseDisplayWhileTyping(const char* how) {
 TEST(FrameworkGone, DisplayLostWhileTyping) { loseDisplayWhileTyping(""); }
 TEST(FrameworkGone, DisplayLostOnAnotherThread) { loseDisplayWhileTyping("thread"); }
 
-// Buses that dbus-launch started for `display` on a client's behalf (they fork, the session's
-// own does not), and stay after the client and the display are gone.
-std::vector<int> autolaunchedBuses(const std::string& display) {
-  std::vector<int> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::string pid = entry.path().filename();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    auto read = [&](const char* what) {
-      std::ifstream in(entry.path() / what, std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    std::string command = read("cmdline"), environment = read("environ");
-    if (command.find("dbus-daemon") != std::string::npos &&
-        command.find("--fork") != std::string::npos &&
-        environment.find(std::string("DISPLAY=") + display + '\0') != std::string::npos)
-      found.push_back(std::stoi(pid));
-  }
-  return found;
-}
-
 // libdbus, asked for the session bus while no address is set, has dbus-launch start one for
-// the display, which stays after the program and the display have gone.
+// the display, which stays after the program and the display have gone. Whatever the probe
+// starts inherits a mark put in its environment, so that buses other tests left for a display
+// of the same number are not taken for its own. (The whole program is tested so in
+// tests/app/program_test.cpp.)
 TEST(FrameworkGone, NoSessionBus) {
   if (std::string missing = missingPackage("fcitx5"); !missing.empty())
     GTEST_SKIP() << "skipped: " << missing;
@@ -195,13 +179,23 @@ TEST(FrameworkGone, NoSessionBus) {
                                             return v.rfind("DBUS_SESSION_BUS_ADDRESS=", 0) == 0;
                                           }),
                            launch.environment.end());
+  const std::string mark =
+      "TSUMIKI_TEST_RUN=" + std::to_string(getpid()) + "-" +
+      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  Tsumiki::Testing::setVariable(launch.environment, mark);
   Tsumiki::Testing::ChildProcess probe(launch);
   EXPECT_TRUE(probe.waitForExit(30s)) << "the probe did not end";
   EXPECT_EQ(probe.exitCode(), std::optional<int>(0))
       << "wait status " << probe.status().value_or(-1);
-  std::vector<int> started = autolaunchedBuses(std::getenv("DISPLAY"));
-  for (int pid : started) kill(pid, SIGTERM);
-  EXPECT_TRUE(started.empty()) << "a session bus was started that outlives the program";
+  std::vector<std::string> left;
+  // A bus started for the probe may still be on its way up when it ends.
+  waitUntil([&] { return !(left = Tsumiki::Testing::processesCarrying(mark)).empty(); }, 1s);
+  std::string named;
+  for (const std::string& process : left) {
+    named += "\n  " + process;
+    kill(std::stoi(process), SIGTERM);
+  }
+  EXPECT_TRUE(left.empty()) << "left running after the program:" << named;
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // XTest (xdotool): a key passed through arrives, a remapped key arrives as its target only, a
 // reading converts to 漢字 from a Shift_JIS SKK dictionary, the IME items switch notepad's
 // input context (read back inside notepad), the as-typed word is learnt and saved when the
-// program is closed with WM_CLOSE, and keys then reach notepad untouched. The configuration,
-// the dictionary and the learning file are in %USERPROFILE%, the last two under Japanese names.
+// program is closed with WM_CLOSE, and keys then reach notepad untouched; a second copy is
+// refused, a key that a killed copy held is let go by the next one, and the end of the session
+// saves the learnt words. The configuration, the dictionary and the learning file are in
+// %USERPROFILE%, the last two under Japanese names.
 #include <windows.h>
 
 #include <imm.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -22,9 +25,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Q types Z; K N J are か ん じ; Space types the first candidate, Enter the reading as typed;
-// F2 F3 open and close the IME, F4 F5 set its mode to hiragana and to alphanumerics; every
-// other key is passed on.
+// Q types Z; S holds Shift down while it is held; K N J are か ん じ; Space types the first
+// candidate, Enter the reading as typed; F2 F3 open and close the IME, F4 F5 set its mode to
+// hiragana and to alphanumerics; every other key is passed on.
 constexpr char kConfiguration[] =
     u8R"(<?xml version="1.0" encoding="UTF-8"?>
 <configuration>
@@ -35,6 +38,7 @@ constexpr char kConfiguration[] =
   <table id="normal">
     <keyevent code="51" iskeyup="false"><sendkey code="5a"/></keyevent>
     <keyevent code="51" iskeyup="true"></keyevent>
+    <keyevent code="53" iskeyup="false"><sendkey code="10" iskeyup="false"/></keyevent>
     <keyevent code="4b" iskeyup="false"><inputime input="か" idref="kana"/></keyevent>
     <keyevent code="4e" iskeyup="false"><inputime input="ん" idref="kana"/></keyevent>
     <keyevent code="4a" iskeyup="false"><inputime input="じ" idref="kana"/></keyevent>
@@ -160,32 +164,101 @@ class ImmReader {
 
 }  // namespace
 
+struct Program {
+  HANDLE process = nullptr;
+  DWORD id = 0;
+};
+
+// The program of the build beside this test, unless the command line names another (an
+// installed one).
+std::wstring& programPath() {
+  static std::wstring path = Tsumiki::wideFromUtf8(programDirectory()) + L"TsumikiFude.exe";
+  return path;
+}
+
+Program startTsumikiFude() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  std::wstring line = L"\"" + programPath() + L"\"";
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started))
+    desktopUnavailable("cannot start TsumikiFude.exe");
+  CloseHandle(started.hThread);
+  return Program{started.hProcess, started.dwProcessId};
+}
+
+// Both hooks are in once Keywarden's is (InputPilot's comes first).
+bool hooksInstalled(const Program& program) {
+  if (waitUntil([] { return keyHookInstalled(); }, 30000ms)) return true;
+  DWORD status = STILL_ACTIVE;
+  GetExitCodeProcess(program.process, &status);
+  std::fprintf(stderr, "TsumikiFude.exe did not install its hooks (status %lu)\n", status);
+  TerminateProcess(program.process, 1);
+  return false;
+}
+
+// The exit status; 99 when it did not end within 20 s (it is ended then).
+DWORD exitStatusOf(const Program& program) {
+  DWORD status = STILL_ACTIVE;
+  if (WaitForSingleObject(program.process, 20000) != WAIT_OBJECT_0)
+    TerminateProcess(program.process, 99);
+  WaitForSingleObject(program.process, 5000);
+  GetExitCodeProcess(program.process, &status);
+  CloseHandle(program.process);
+  return status;
+}
+
+// The words the learning file has for かんじ, as its line stands ("" without one).
+std::string learntLine(const std::wstring& learning) {
+  const std::string learnt = readFile(learning);
+  const size_t start = learnt.find(std::string(kReadingSjis) + " /");
+  if (start == std::string::npos) return "";
+  return learnt.substr(start, learnt.find_first_of("\r\n", start) - start);
+}
+
+// The text of the message box that process `process` shows ("" while it shows none).
+std::wstring messageBoxText(DWORD process) {
+  struct Search {
+    DWORD process;
+    std::wstring text;
+  } search{process, L""};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t kind[32] = {};
+        GetClassNameW(window, kind, 31);
+        if (owner != wanted->process || std::wstring(kind) != L"#32770") return TRUE;
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM data) -> BOOL {
+              wchar_t text[256] = {};
+              GetWindowTextW(child, text, 255);
+              reinterpret_cast<Search*>(data)->text += text;
+              return TRUE;
+            },
+            data);
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.text;
+}
+
 int main() {
+  int count = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (args && count > 1) programPath() = args[1];
+  LocalFree(args);
   const std::wstring profile = home();
   writeFile(profile + L"\\.tsumikifude", kConfiguration);
   writeFile(profile + L"\\辞書.jisyo", kDictionary);
   const std::wstring learning = profile + L"\\学習.txt";
 
   const Notepad notepad = startNotepad();
-  PROCESS_INFORMATION program{};
-  {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    std::wstring line =
-        L"\"" + std::wstring(Tsumiki::wideFromUtf8(programDirectory())) + L"TsumikiFude.exe\"";
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &program))
-      desktopUnavailable("cannot start TsumikiFude.exe");
-    CloseHandle(program.hThread);
-  }
-  // Both hooks are in once Keywarden's is (InputPilot's comes first).
-  if (!waitUntil([] { return keyHookInstalled(); }, 30000ms)) {
-    DWORD status = STILL_ACTIVE;
-    GetExitCodeProcess(program.hProcess, &status);
-    std::fprintf(stderr, "TsumikiFude.exe did not install its hooks (status %lu)\n", status);
-    TerminateProcess(program.hProcess, 1);
-    return 1;
-  }
+  Program program = startTsumikiFude();
+  if (!hooksInstalled(program)) return 1;
   focus(notepad.frame);
   if (!waitUntil([&] { return Tsumiki::Win32Desktop::focusWindow() == notepad.edit; }))
     desktopUnavailable("notepad's text field did not take the focus");
@@ -217,30 +290,62 @@ int main() {
   }
   WINE_CHECK(readFile(learning).empty());
 
-  HWND status = statusWindowOf(program.dwProcessId);
+  HWND status = statusWindowOf(program.id);
   WINE_CHECK(status != nullptr);
   if (status) PostMessageW(status, WM_CLOSE, 0, 0);
-  DWORD exitStatus = STILL_ACTIVE;
-  if (WaitForSingleObject(program.hProcess, 20000) != WAIT_OBJECT_0)
-    TerminateProcess(program.hProcess, 99);
-  GetExitCodeProcess(program.hProcess, &exitStatus);
-  CloseHandle(program.hProcess);
-  WINE_CHECK(exitStatus == 0);
-
+  WINE_CHECK(exitStatusOf(program) == 0);
   // The reading typed as it stands is a word learnt for itself, used once.
-  const std::string learnt = readFile(learning);
-  const std::string entry = std::string(kReadingSjis) + " /";
-  const size_t start = learnt.find(entry);
-  const std::string line =
-      start == std::string::npos ? "" : learnt.substr(start, learnt.find('\n', start) - start);
-  const std::string asTyped = "/" + std::string(kReadingSjis) + "\\1/";
-  WINE_CHECK(line.find(asTyped) != std::string::npos);
-  if (line.find(asTyped) == std::string::npos)
-    std::fprintf(stderr, "learnt (%zu bytes): %s\n", learnt.size(), learnt.c_str());
+  const std::string asTypedOnce = "/" + std::string(kReadingSjis) + "\\1/";
+  WINE_CHECK(learntLine(learning).find(asTypedOnce) != std::string::npos);
 
   WINE_CHECK(!keyHookInstalled());
   xdotoolRun("key q");
   WINE_CHECK(textBecomes(notepad.edit, L"bz漢字かんじq"));
+
+  // One copy per user: a second one says so in a box and installs nothing.
+  program = startTsumikiFude();
+  if (!hooksInstalled(program)) return 1;
+  Program second = startTsumikiFude();
+  std::wstring box;
+  WINE_CHECK(waitUntil([&] { return !(box = messageBoxText(second.id)).empty(); }, 20000ms));
+  WINE_CHECK(box.find(L"already running") != std::wstring::npos);
+  TerminateProcess(second.process, 0);
+  CloseHandle(second.process);
+
+  // Killed while S holds Shift down: Shift stays down until the program starts again.
+  focus(notepad.frame);
+  xdotoolRun("keydown s");
+  WINE_CHECK(waitUntil([] { return GetAsyncKeyState(VK_SHIFT) < 0; }));
+  TerminateProcess(program.process, 1);
+  CloseHandle(program.process);
+  xdotoolRun("keyup s");
+  pump(500ms);
+  WINE_CHECK(GetAsyncKeyState(VK_SHIFT) < 0);
+  program = startTsumikiFude();
+  if (!hooksInstalled(program)) return 1;
+  WINE_CHECK(waitUntil([] { return GetAsyncKeyState(VK_SHIFT) >= 0; }));
+
+  // The end of the session: the words are saved before WM_ENDSESSION is answered, after which
+  // Windows may end the process at any moment.
+  focus(notepad.frame);
+  const std::wstring before = textOf(notepad.edit);
+  xdotoolRun("key k n j Return");
+  WINE_CHECK(textBecomes(notepad.edit, before + L"かんじ"));
+  status = statusWindowOf(program.id);
+  DWORD_PTR answer = 0;
+  WINE_CHECK(status &&
+             SendMessageTimeoutW(status, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                 10000, &answer) &&
+             answer);
+  WINE_CHECK(status && SendMessageTimeoutW(status, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF,
+                                           SMTO_NORMAL, 10000, &answer));
+  TerminateProcess(program.process, 0);
+  CloseHandle(program.process);
+  const std::string asTypedTwice = "/" + std::string(kReadingSjis) + "\\2/";
+  WINE_CHECK(learntLine(learning).find(asTypedTwice) != std::string::npos);
+  if (learntLine(learning).find(asTypedTwice) == std::string::npos)
+    std::fprintf(stderr, "learnt: %s\n", readFile(learning).c_str());
+
   TerminateProcess(notepad.process, 0);
   CloseHandle(notepad.process);
   return result();

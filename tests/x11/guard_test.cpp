@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/guard_process.h"
+#include "tests/support/process_census.h"
 #include "tests/support/x11_testing.h"
 #include "tests/x11/hook_program.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "tests/support/guard_process.h"
+#include "tests/support/process_census.h"
 #include "tests/x11/hooked_desktop.h"
 
 namespace Tsumiki::Testing {

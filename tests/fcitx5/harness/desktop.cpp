@@ -304,11 +304,9 @@ void Fcitx5Desktop::startXwayland(const std::string& displayFile) {
 
 void Fcitx5Desktop::startKeyboard() {
   bool x11 = options.kind == DesktopKind::X11;
-  LaunchOptions launch{{x11 ? TSUMIKI_X11_KEYBOARD : TSUMIKI_WAYLAND_KEYBOARD},
-                       environment,
-                       rootDir + "/keyboard.log",
-                       true,
-                       true};
+  std::vector<std::string> argv = {x11 ? TSUMIKI_X11_KEYBOARD : TSUMIKI_WAYLAND_KEYBOARD};
+  if (!x11 && !options.keyboardOptions.empty()) argv.push_back(options.keyboardOptions);
+  LaunchOptions launch{argv, environment, rootDir + "/keyboard.log", true, true};
   keys =
       std::make_unique<TestKeyboard>(launch, [this](const std::string& why) { unavailable(why); });
   if (!keys->waitReady(options.timeout))

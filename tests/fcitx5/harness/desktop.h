@@ -48,6 +48,9 @@ struct DesktopOptions {
   // Wayland only: also an Xwayland server (its display in DISPLAY for clients and fcitx5,
   // which then serves XIM there too), for X11 clients such as the "xterm" field.
   bool xwayland = false;
+  // Wayland only: xkb options of the test keyboard's keymap, which the compositor uses for it
+  // ("caps:none": Caps Lock locks nothing).
+  std::string keyboardOptions;
   // Searched for addon libraries before the system's fcitx5 folder (FCITX_ADDON_DIRS).
   std::vector<std::string> addonDirs;
   // Searched for fcitx5/addon/*.conf and fcitx5/inputmethod/*.conf before /usr/share.

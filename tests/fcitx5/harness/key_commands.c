@@ -22,8 +22,8 @@ static int64_t now_ns(void) {
   return (int64_t)t.tv_sec * 1000000000 + t.tv_nsec;
 }
 
-struct xkb_keymap* key_commands_keymap(struct xkb_context* context) {
-  struct xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
+struct xkb_keymap* key_commands_keymap(struct xkb_context* context, const char* options) {
+  struct xkb_rule_names names = {"evdev", "pc105", "us", "", options ? options : ""};
   return xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
 }
 

@@ -26,8 +26,9 @@ struct key_backend {
   int (*sync)(void* data);
 };
 
-/* The full evdev/pc105/us keymap both keyboards type with. */
-struct xkb_keymap* key_commands_keymap(struct xkb_context* context);
+/* The full evdev/pc105/us keymap both keyboards type with, with xkb `options` ("caps:none";
+ * NULL or "" for none). */
+struct xkb_keymap* key_commands_keymap(struct xkb_context* context, const char* options);
 
 /* Runs commands from standard input until its end; the exit status for main. */
 int key_commands_run(struct xkb_keymap* keymap, const struct key_backend* backend);

@@ -1,7 +1,8 @@
 /* The Wayland test keyboard: one zwp_virtual_keyboard_v1 on the compositor in WAYLAND_DISPLAY,
  * kept for the whole run (sway 1.7 crashes when a short-lived virtual keyboard goes while an
  * input method grabs the keyboard), with the full evdev/us keymap uploaded, so that keys an
- * input method forwards are in the keymap too. Commands: key_commands.h. */
+ * input method forwards are in the keymap too; the compositor takes it as this keyboard's. An
+ * argument gives xkb options ("caps:none"). Commands: key_commands.h. */
 #define _GNU_SOURCE
 #include <stdio.h>
 #include <stdlib.h>
@@ -77,7 +78,7 @@ static int upload_keymap(struct zwp_virtual_keyboard_v1* keyboard, struct xkb_ke
   return failed;
 }
 
-int main(void) {
+int main(int argc, char** argv) {
   struct wl_display* display = wl_display_connect(NULL);
   if (!display) {
     fprintf(stderr, "wayland test keyboard: cannot connect to the compositor in WAYLAND_DISPLAY\n");
@@ -93,7 +94,8 @@ int main(void) {
     return 2;
   }
   struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  struct xkb_keymap* keymap = context ? key_commands_keymap(context) : NULL;
+  struct xkb_keymap* keymap =
+      context ? key_commands_keymap(context, argc > 1 ? argv[1] : NULL) : NULL;
   struct link l = {display,
                    zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.manager, g.seat)};
   if (!keymap || upload_keymap(l.keyboard, keymap) || wl_display_roundtrip(display) < 0) {

@@ -22,7 +22,7 @@ int main(void) {
     return 2;
   }
   struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  struct xkb_keymap* keymap = context ? key_commands_keymap(context) : NULL;
+  struct xkb_keymap* keymap = context ? key_commands_keymap(context, NULL) : NULL;
   if (!keymap) {
     fprintf(stderr, "x11 test keyboard: cannot compile the evdev/us keymap\n");
     return 2;
