@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   const std::string block = std::string(runtime) + "/tsumikifudeinputpilotsharedblk";
 
   Bench bench;
-  ScratchDirectory home;
+  AppTesting::ScratchDirectory home;
   writeFile(home.file("dictionary.sjis"), smallDictionary());
   writeFile(home.file(".tsumikifude"),
             sampleConfiguration(home.file("dictionary.sjis"), home.file("learning.txt")));

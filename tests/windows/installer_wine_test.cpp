@@ -96,8 +96,10 @@ int main() {
   WINE_CHECK(runValue() == L"\"" + folder + L"\\TsumikiFude.exe\"");
 
   // The installed program types (its own test, with the configuration in %USERPROFILE%).
-  WINE_CHECK(run(L"\"" + Tsumiki::wideFromUtf8(programDirectory()) + L"program_wine_test.exe\" \"" +
-                 folder + L"\\TsumikiFude.exe\"") == 0);
+  const DWORD typed = run(L"\"" + Tsumiki::wideFromUtf8(programDirectory()) +
+                          L"program_wine_test.exe\" \"" + folder + L"\\TsumikiFude.exe\"");
+  if (typed == kDesktopUnavailable) desktopUnavailable("program_wine_test's desktop");
+  WINE_CHECK(typed == 0);
   // Installed again over it (InputPilot.dll is still loaded in the applications its hook
   // entered): the new files take their place.
   WINE_CHECK(run(L"\"" + setup + L"\" /S") == 0);
