@@ -20,7 +20,6 @@
 #include "tests/support/child_process.h"
 #include "text/cp932.h"
 
-extern char** environ;
 
 namespace AppTesting {
 
