@@ -212,23 +212,49 @@ void TsumikiFrame::handleKeyMessage(long wParam, long lParam) {
   const int kind = lParam != 0 ? Tsumiki::Up : Tsumiki::Down;
   ++keyEventDepth;
   host.handleKey(code, kind);
-  refreshDisplay(code, kind);
   --keyEventDepth;
   lastKey = std::make_pair(code, kind);
+  ++keyMessages;
+  displayStale = true;
+  queueRefresh();
 }
+
+void TsumikiFrame::queueRefresh() {
+  // Drawn once the keys waiting have been handled: a key waits behind no drawing of the keys
+  // before it, and a burst of keys is drawn once.
+  if (refreshQueued) return;
+  refreshQueued = true;
+  CallAfter(&TsumikiFrame::refreshWhenIdle);
+}
+
+void TsumikiFrame::refreshWhenIdle() {
+  refreshQueued = false;
+  // A hidden window draws nothing; showing it brings it up to date.
+  if (displayStale && lastKey && IsShown()) refreshDisplay(lastKey->first, lastKey->second);
+}
+
+namespace {
+
+// Setting a label lays its text out again even when it is the same.
+void setLabel(wxStaticText* label, const wxString& text) {
+  if (label->GetLabelText() != text) label->SetLabelText(text);
+}
+
+}  // namespace
 
 void TsumikiFrame::refreshDisplay(int code, int kind) {
   wxMutexLocker lock(keyEventLock());
   if (!host.loaded()) return;
+  displayStale = false;
   const Tsumiki::StatusSnapshot& status = host.status();
-  keyTableLabel->SetLabelText(sjisToWx(status.table));
-  headwordLabel->SetLabelText(sjisToWx(status.headword));
-  globalValueLabel->SetLabelText(status.digits);
+  setLabel(keyTableLabel, sjisToWx(status.table));
+  setLabel(headwordLabel, sjisToWx(status.headword));
+  setLabel(globalValueLabel, status.digits);
   // The labels stand in the snapshot's order (key_layout.cpp).
   for (std::size_t i = 0; i < keyLabels.size() && i < status.guideWords.size(); ++i)
-    keyLabels[i]->SetLabelText(sjisToWx(status.guideWords[i]));
-  codeLabel->SetLabelText(wxString::Format("0x%x", code));
-  statusLabel->SetLabelText(kind == Tsumiki::Up ? _("Up") : _("Down"));
+    setLabel(keyLabels[i], sjisToWx(status.guideWords[i]));
+  setLabel(codeLabel, wxString::Format("0x%x", code));
+  setLabel(statusLabel, kind == Tsumiki::Up ? _("Up") : _("Down"));
 }
 
 void TsumikiFrame::storeLearningPair(std::string reading, std::string word) {
@@ -281,6 +307,7 @@ void TsumikiFrame::OnRightDown(wxMouseEvent& event) {
 
 void TsumikiFrame::OnShow(wxShowEvent& event) {
   if (event.IsShown()) {
+    if (displayStale) queueRefresh();
     shownOnce = true;
     decorationChecks = 0;
     sizeNudges = 0;

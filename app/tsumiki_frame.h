@@ -52,9 +52,14 @@ class TsumikiFrame : public wxFrame {
   wxStaticText* getMessageLabel() const { return messageLabel; }
 
   // One key message: code in the low byte of `wParam`, `lParam` non-zero for a release.
-  // Ignored while no configuration is loaded.
+  // Ignored while no configuration is loaded. The display follows once no key message waits,
+  // if the window is shown (else when it is shown).
   void handleKeyMessage(long wParam, long lParam);
+  // Sets the labels that show something else now.
   void refreshDisplay(int code, int kind);
+  // For tests: key messages handled so far, and whether a display refresh is still to come.
+  long keyMessagesHandled() const { return keyMessages; }
+  bool isRefreshQueued() const { return refreshQueued; }
 
   // One use of `word` for `reading` in the default candidate-word item's learning
   // dictionaries (Shift_JIS, both unchanged).
@@ -102,6 +107,8 @@ class TsumikiFrame : public wxFrame {
   void OnSize(wxSizeEvent& event);
   void OnDecorationTimer(wxTimerEvent& event);
   void fitDecorations();
+  void queueRefresh();
+  void refreshWhenIdle();
   // Lays the configuration message out in the lines the message label has room for.
   void fitMessage();
   // Clicks on a label belong to the frame, as they would with labels that ignore the mouse.
@@ -126,6 +133,9 @@ class TsumikiFrame : public wxFrame {
   std::function<void()> reloadRequest;
   int keyEventDepth = 0;
   std::optional<std::pair<int, int>> lastKey;  // code and kind of the last key event
+  long keyMessages = 0;
+  bool displayStale = false;   // a key event came since the labels were set
+  bool refreshQueued = false;  // refreshWhenIdle is on its way
   // Whether the window has been on the screen, so that its position means something.
   bool shownOnce = false;
   wxSize outerSize = wxDefaultSize;

@@ -32,8 +32,11 @@ void TSendKey::setAttribute(std::string name, std::string value) {
 bool TSendKey::execute() {
   const int vk = code == CurrentKey ? currentKeyCode() : code;
   const int modes[4] = {shift, ctrl, alt, kana};
-  bool wasUp[4];
-  for (int i = 0; i < 4; ++i) wasUp[i] = isKeyReleased(kModifierCodes[i]);
+  // Only a forced modifier needs its state: asking the desktop may wait on it.
+  bool wasUp[4] = {true, true, true, true};
+  for (int i = 0; i < 4; ++i) {
+    if (modes[i] != Leave) wasUp[i] = isKeyReleased(kModifierCodes[i]);
+  }
 
   bool changed[4] = {false, false, false, false};
   for (int i = 0; i < 4; ++i) {

@@ -90,4 +90,16 @@ bool isKeymapChange(XEvent& event, int xkbEventBase, int& first, int& count) {
   return false;
 }
 
+bool isModifierMapChange(const XEvent& event, int xkbEventBase, int& first, int& count) {
+  first = count = 0;
+  if (event.type == MappingNotify) return event.xmapping.request == MappingModifier;
+  if (xkbEventBase < 0 || event.type != xkbEventBase) return false;
+  const XkbEvent& xkb = reinterpret_cast<const XkbEvent&>(event);
+  if (xkb.any.xkb_type == XkbNewKeyboardNotify) return true;
+  if (xkb.any.xkb_type != XkbMapNotify || !(xkb.map.changed & XkbModifierMapMask)) return false;
+  first = xkb.map.first_modmap_key;
+  count = xkb.map.num_modmap_keys;
+  return true;
+}
+
 }  // namespace Tsumiki

@@ -48,5 +48,8 @@ int watchKeymapChanges(Display* display);
 // True when `event` tells of a change of keysyms: `first` and `count` name the keycodes
 // changed, count 0 meaning the whole keymap. Keeps Xlib's own copy of the mapping current.
 bool isKeymapChange(XEvent& event, int xkbEventBase, int& first, int& count);
+// True when `event` tells of a change of the modifier map (which keycodes are Shift, Control
+// ...): `first` and `count` as above.
+bool isModifierMapChange(const XEvent& event, int xkbEventBase, int& first, int& count);
 
 }  // namespace Tsumiki

@@ -97,8 +97,7 @@ bool UnicodeTypist::type(const std::vector<KeySym>& keysyms) {
     batch.push_back({chosen, true});
     inBatch[chosen] = true;
   }
-  commit(batch);
-  XSync(display, False);
+  commit(batch);  // flushed: the restorer waits far longer than the server takes to read it
   lock.unlock();
   wake.notify_all();
   return true;

@@ -61,19 +61,38 @@ void X11Desktop::reloadKeymap() {
   std::vector<KeySym> current(256, NoSymbol);
   for (int code = 0; code < 256; ++code) current[code] = keymap.unshiftedKeysym(code);
   typist->setPool(keymap.spareKeycodes(), current);
+  reloadModifiers();
+}
+
+void X11Desktop::reloadModifiers() {
+  modifierKeys.clear();
+  XModifierKeymap* modifiers = XGetModifierMapping(connection);
+  if (!modifiers) return;
+  for (int index = 0; index < 8; ++index) {
+    if (index == LockMapIndex) continue;
+    for (int k = 0; k < modifiers->max_keypermod; ++k) {
+      KeyCode code = modifiers->modifiermap[index * modifiers->max_keypermod + k];
+      if (code) modifierKeys.push_back(code);
+    }
+  }
+  XFreeModifiermap(modifiers);
 }
 
 void X11Desktop::followMapping() {
-  bool changed = false;
+  bool changed = false, modifiersChanged = false;
   while (XPending(connection)) {
     XEvent event;
     XNextEvent(connection, &event);
     int first = 0, count = 0;
+    // The server tells of the modifier map for the keycodes it rebinds for us too.
+    if (isModifierMapChange(event, xkbEventBase, first, count))
+      modifiersChanged = modifiersChanged || !typist->ownsRange(first, count);
     if (!isKeymapChange(event, xkbEventBase, first, count)) continue;
     // Our own binding of spare keycodes changes nothing else.
     changed = changed || !typist->ownsRange(first, count);
   }
   if (changed) reloadKeymap();
+  if (modifiersChanged && !changed) reloadModifiers();
 }
 
 void X11Desktop::sendKey(int vk, bool up) {
@@ -114,19 +133,12 @@ void X11Desktop::sendImeChars(const std::string& text) {
   const std::vector<std::string> characters = TSjisCharSeparator::split(text);
   if (characters.empty()) return;
 
-  // Held modifiers would change what the focused client makes of the keys.
+  // Held modifiers would change what the focused client makes of the keys. Only the tool's own
+  // keys are down on its keyboard (physical ones are grabbed), and it knows which those are.
   std::vector<KeyCode> heldModifiers;
-  XModifierKeymap* modifiers = XGetModifierMapping(connection);
-  char keys[32];
-  XQueryKeymap(connection, keys);
-  for (int index = 0; modifiers && index < 8; ++index) {
-    if (index == LockMapIndex) continue;
-    for (int k = 0; k < modifiers->max_keypermod; ++k) {
-      KeyCode code = modifiers->modifiermap[index * modifiers->max_keypermod + k];
-      if (code && (keys[code / 8] & (1 << (code % 8)))) heldModifiers.push_back(code);
-    }
+  for (KeyCode code : modifierKeys) {
+    if (held[code]) heldModifiers.push_back(code);
   }
-  if (modifiers) XFreeModifiermap(modifiers);
   for (KeyCode code : heldModifiers) XTestFakeKeyEvent(connection, code, False, CurrentTime);
 
   std::vector<KeySym> run;
@@ -156,7 +168,7 @@ void X11Desktop::sendImeChars(const std::string& text) {
     told = true;
   }
   for (KeyCode code : heldModifiers) XTestFakeKeyEvent(connection, code, True, CurrentTime);
-  XSync(connection, False);
+  XFlush(connection);
 }
 
 Window X11Desktop::foregroundWindow() { return Tsumiki::foregroundWindow(connection); }

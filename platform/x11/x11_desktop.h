@@ -8,6 +8,7 @@
 #include <bitset>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/desktop.h"
 #include "platform/x11/keymap.h"
@@ -45,12 +46,15 @@ class X11Desktop : public Desktop {
   // Reads pending events; a mapping change by anyone else reloads the keymap.
   void followMapping();
   void reloadKeymap();
+  // The keycodes of the modifier map but Lock's, kept until the map changes.
+  void reloadModifiers();
   void tapVk(int vk);
 
   Display* connection = nullptr;
   int xkbEventBase = -1;
   Keymap keymap;
   std::bitset<256> held;  // keycodes the tool has pressed and not released
+  std::vector<KeyCode> modifierKeys;
   std::unique_ptr<UnicodeTypist> typist;
 };
 

@@ -94,7 +94,8 @@ class FrameTest : public ::testing::Test {
     ASSERT_EQ(frame->loadConfiguration(scratch.file("configuration.xml")), "");
   }
 
-  // Posts the key message as Keywarden does and waits until the frame has handled it.
+  // Posts the key message as Keywarden does and waits until the frame has handled it and drawn
+  // what it changed (a hidden window draws nothing).
   void keyMessage(long wParam, long lParam) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -104,10 +105,22 @@ class FrameTest : public ::testing::Test {
     event.xclient.data.l[0] = wParam;
     event.xclient.data.l[1] = lParam;
     event.xclient.data.l[2] = ++serial;
+    const long handled = frame->keyMessagesHandled();
+    const bool shown = frame->IsShown();
     frame->getCodeLabel()->SetLabel("sent");
     XSendEvent(sender, window, False, NoEventMask, &event);
     XFlush(sender);
-    ASSERT_TRUE(pumpUntil([&] { return text(frame->getCodeLabel()) != "sent"; }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return frame->keyMessagesHandled() > handled && !frame->isRefreshQueued(); }));
+    if (shown && frame->IsShown()) {
+      EXPECT_NE(text(frame->getCodeLabel()), "sent");
+    }
+  }
+
+  // Shows the frame and waits until it is on the screen.
+  void show() {
+    frame->Show();
+    ASSERT_TRUE(pumpUntil([&] { return frame->IsShownOnScreen(); }));
   }
 
   void press(int vk) {
@@ -166,6 +179,7 @@ TEST_F(FrameTest, KeyMessagesRunTheTablesAndRefreshTheDisplay) {
       "    <keyevent code=\"31\" iskeyup=\"false\"><setstatus>"
       "<valuestatus name=\"0\" value=\"false\"/><valuestatus name=\"1\" value=\"true\"/>"
       "<valuestatus name=\"2\" value=\"false\"/></setstatus></keyevent>\n");
+  show();
   struct Case {
     long wParam, lParam;
     const char* code;
@@ -188,6 +202,18 @@ TEST_F(FrameTest, KeyMessagesRunTheTablesAndRefreshTheDisplay) {
   EXPECT_EQ(text(frame->getGlobalValueLabel()), "010");
 }
 
+// A hidden window draws nothing; shown, it shows the last key event's display at once.
+TEST_F(FrameTest, AHiddenWindowIsDrawnWhenShown) {
+  load("    <keyevent code=\"4b\" iskeyup=\"false\"><inputime input=\"きょう\"/></keyevent>\n");
+  keyMessage(0x4B, 0);
+  EXPECT_EQ(text(frame->getCodeLabel()), "sent");
+  EXPECT_EQ(text(frame->getHeadwordLabel()), "Headword");
+  show();
+  EXPECT_TRUE(pumpUntil([&] { return text(frame->getHeadwordLabel()) == "きょう"; }));
+  EXPECT_EQ(text(frame->getCodeLabel()), "0x4b");
+  EXPECT_EQ(text(frame->getStatusLabel()), "Down");
+}
+
 // The start-up messages: how many findings the check has (the dictionary, and the empty start
 // table that holds every key), and the dictionary's own line.
 TEST_F(FrameTest, ADictionaryThatCannotBeReadIsNamedOnTheHeadwordUntilTheFirstKey) {
@@ -203,6 +229,7 @@ TEST_F(FrameTest, ADictionaryThatCannotBeReadIsNamedOnTheHeadwordUntilTheFirstKe
                 "\ntsumikifude: " + missing + ": cannot be opened: No such file or directory\n");
   EXPECT_EQ(text(frame->getHeadwordLabel()),
             missing + ": cannot be opened: No such file or directory");
+  show();
   keyMessage(0x41, 0);
   EXPECT_EQ(text(frame->getHeadwordLabel()), "");
 }
@@ -213,6 +240,7 @@ TEST_F(FrameTest, AReloadThatFailsKeepsTheTreeAndOneThatLoadsReleasesHeldKeysAnd
       "    <keyevent code=\"41\" iskeyup=\"false\"><sendkey code=\"42\" iskeyup=\"false\"/>"
       "</keyevent>\n");
   frame->storeLearningPair(sjis("きょう"), sjis("今日"));
+  show();
   keyMessage(0x41, 0);
   ASSERT_FALSE(Tsumiki::currentDesktop().isKeyReleased(0x42));
 

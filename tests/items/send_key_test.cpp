@@ -1,5 +1,8 @@
 #include "engine_fixture.h"
 
+#include <string>
+#include <utility>
+
 namespace Tsumiki::testing {
 namespace {
 
@@ -40,6 +43,30 @@ TEST_F(SendKeyTest, ModifierHeldElsewhereIsLiftedAndPutBack) {
   desktop.setKeyState(0x12, true);
   EXPECT_EQ(key(0x41, Down), "10u 42d 42u 10d");
   EXPECT_FALSE(desktop.isKeyReleased(0x10));
+}
+
+// A key state may cost a wait on the desktop: only the modifiers a sendkey forces are asked.
+TEST_F(SendKeyTest, OnlyForcedModifiersAreAsked) {
+  struct AskingDesktop : RecordingDesktop {
+    std::string asked;
+    bool isKeyReleased(int vk) override {
+      asked += std::to_string(vk) + " ";
+      return RecordingDesktop::isKeyReleased(vk);
+    }
+  } asking;
+  ScopedDesktop use(asking);
+  const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                       {R"(iskeyup="false")", ""},
+                                                       {R"(ctrl="forceup")", "17 "},
+                                                       {R"(kana="x" shift="x")", "16 21 "}};
+  for (const auto& [attributes, asked] : cases) {
+    SCOPED_TRACE(attributes);
+    load(std::string(R"(<table id="normal"><keyevent code="41"><sendkey )") + attributes +
+         "/></keyevent></table>");
+    asking.asked.clear();
+    holder->handleKey(0x41, Down);
+    EXPECT_EQ(asking.asked, asked);
+  }
 }
 
 TEST_F(SendKeyTest, KeysHeldForOneTriggerGoUpInAscendingOrder) {
