@@ -225,7 +225,7 @@ void TsumikiAddon::onKey(fcitx::KeyEvent& event) {
 
 void TsumikiAddon::showPanel(fcitx::InputContext* ic) {
   if (!ic || !engine.loaded()) return;
-  PanelContent content =
+  const PanelContent& content =
       panel.refresh(engine.status(StatusSnapshot::Guides::WithChoices), statusShown);
   if (content.empty()) {
     // The panel may be another input method's now: only what we showed is taken away.

@@ -131,7 +131,7 @@ void row(const char* label, const Footprint& figures, const Footprint& plain) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int starts = argc > 1 ? std::atoi(argv[1]) : 3;
+  const int starts = argc > 1 ? std::atoi(argv[1]) : 5;
   if (starts <= 0) {
     std::fprintf(stderr, "usage: fcitx5-addon-footprint [STARTS]\n");
     return 2;
@@ -181,7 +181,8 @@ int main(int argc, char** argv) {
   }
   auto median = [](std::vector<double> values) {
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   };
   // The later starts are the usual case: the first one built the cache.
   std::vector<double> warmAnon(addonAnon.begin() + (starts > 1), addonAnon.end());
