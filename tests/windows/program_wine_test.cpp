@@ -48,6 +48,7 @@ constexpr char kConfiguration[] =
     <keyevent code="72" iskeyup="false"><setglobalimestatus status="off"/></keyevent>
     <keyevent code="73" iskeyup="false"><setglobalimestatus status="native"/></keyevent>
     <keyevent code="74" iskeyup="false"><setglobalimestatus status="alphanumeric"/></keyevent>
+    <keyevent code="75" iskeyup="false"><showframe/></keyevent>
     <keyevent code="other" iskeyup="false"><sendkey iskeyup="false"/></keyevent>
   </table>
 </configuration>
@@ -294,9 +295,17 @@ int main() {
   }
   WINE_CHECK(readFile(learning).empty());
 
-  // The status window stays on top; its menu's About and Regist Word open their windows.
+  // The status window stays on top, and shown it leaves the keys with notepad; its menu's
+  // About and Regist Word open their windows.
   HWND status = statusWindowOf(program.id);
   WINE_CHECK(status && (GetWindowLongPtrW(status, GWL_EXSTYLE) & WS_EX_TOPMOST));
+  WINE_CHECK(!IsWindowVisible(status));
+  xdotoolRun("key F6");
+  WINE_CHECK(waitUntil([&] { return IsWindowVisible(status) != FALSE; }));
+  pump(300ms);
+  WINE_CHECK(GetForegroundWindow() == notepad.frame);
+  xdotoolRun("key b");
+  WINE_CHECK(textBecomes(notepad.edit, L"bz漢字かんじb"));
   PostMessageW(status, WM_COMMAND, MAKEWPARAM(2, 0), 0);
   WINE_CHECK(waitUntil([&] { return windowOf(program.id, L"About") != nullptr; }));
   PostMessageW(status, WM_COMMAND, MAKEWPARAM(3, 0), 0);
@@ -311,7 +320,7 @@ int main() {
 
   WINE_CHECK(!keyHookInstalled());
   xdotoolRun("key q");
-  WINE_CHECK(textBecomes(notepad.edit, L"bz漢字かんじq"));
+  WINE_CHECK(textBecomes(notepad.edit, L"bz漢字かんじbq"));
 
   // One copy per user: a second one says so in a box and installs nothing.
   program = startTsumikiFude();
