@@ -93,6 +93,8 @@ class TsumikiFrame : public wxFrame {
   // Keywarden's key message, and the end of the session (learnt words saved before Windows
   // ends the process); everything else goes on to wxWidgets.
   WXLRESULT MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
+  // Shown, the window leaves the keyboard focus with the application the user types into.
+  bool Show(bool show = true) override;
 #endif
 
  private:

@@ -1,11 +1,14 @@
 #include "conversion/skk_dictionary.h"
 
 #include <algorithm>
+#include <chrono>
 #include <istream>
 #include <iterator>
 
 #include "conversion/dictionary_file.h"
+#include "conversion/mapped_file.h"
 #include "conversion/skk_annotations.h"
+#include "conversion/skk_cache.h"
 #include "text/ascii_case.h"
 #include "text/load_notes.h"
 #include "text/program_directory.h"
@@ -16,6 +19,10 @@ namespace {
 
 // Where Debian's skkdic package puts its dictionaries.
 constexpr char kDebianSkkFolder[] = "/usr/share/skk/";
+// Files smaller than this together load in well under a millisecond: a cache would gain
+// nothing and leave a file behind for every small dictionary ever read.
+constexpr int64_t kCachedFrom = 256 * 1024;
+constexpr int64_t kStillFor = 2'000'000'000;  // ns
 
 // Appends all the candidates of a run.
 void splitRun(std::string_view run, std::vector<std::string>& words) {
@@ -26,6 +33,7 @@ void splitRun(std::string_view run, std::vector<std::string>& words) {
 
 }  // namespace
 
+TSkkDictionary::TSkkDictionary() = default;
 TSkkDictionary::~TSkkDictionary() = default;
 
 void TSkkDictionary::setAttribute(std::string name, std::string value) {
@@ -47,9 +55,65 @@ void TSkkDictionary::setHolder(boost::shared_ptr<THolder> holder) {
 }
 
 void TSkkDictionary::readPendingFiles() {
-  std::vector<std::string> files;
-  files.swap(pendingFiles);
-  for (const std::string& file : files) loadFile(file);
+  TSkkCacheKey key;
+  key.files.swap(pendingFiles);
+  key.encoding = encoding;
+  key.dropNotes = dropNotes;
+  // Only text read from the element's files alone is cached: other text is in no file.
+  std::string path, error;
+  std::vector<FileStamp> stamps;
+  if (!cache && text.lineCount() == 0 && text.allBytes().empty()) {
+    int64_t size = 0;
+    for (const std::string& file : key.files) {
+      stamps.push_back(stampOf(file));
+      size += stamps.back().size;
+    }
+    if (size >= kCachedFrom) {
+      const std::string folder = cacheFolder(true, error);
+      if (!folder.empty()) path = skkCachePath(folder, key);
+    }
+  }
+  if (!path.empty()) {
+    if (std::unique_ptr<TSkkCache> found = openSkkCache(path, key, stamps)) {
+      for (const TLoadNote& note : found->notes) TLoadNotes::note(note.text, note.checkOnly);
+      useCache(std::move(found));
+      return;
+    }
+  }
+  TLoadNotes heard;
+  bool allRead = true;
+  for (const std::string& file : key.files) allRead = loadFile(file) && allRead;
+  heard.passOn();
+  if (path.empty() || !allRead) return;
+  // A file changed within the last moments may change again within the same tick of the
+  // file system's clock, which its time would not show: it is cached once it has been still.
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  for (size_t i = 0; i < key.files.size(); ++i)
+    if (stampOf(key.files[i]) != stamps[i] || stamps[i].modifiedNs > now - kStillFor) return;
+  // The next load maps it; so does this one, to give back the memory the text took. What
+  // stood there was not used (not ours, a link, stale or damaged): it goes first, so that
+  // the new file is this user's own whatever the old one was.
+  removeFile(path);
+  if (!replaceFile(path, skkCacheBytes(key, stamps, text, index, storedCandidates, heard.notes()),
+                   0600)
+           .ok)
+    return;
+  if (std::unique_ptr<TSkkCache> written = openSkkCache(path, key, stamps)) {
+    useCache(std::move(written));
+    releaseFreedMemory();
+  }
+}
+
+void TSkkDictionary::useCache(std::unique_ptr<TSkkCache> found) {
+  text.adopt(found->bytes, found->copies, found->lines, found->lineCount);
+  std::string().swap(text.bytes);
+  std::string().swap(text.copies);
+  std::vector<TSkkLine>().swap(text.lines);
+  index.adopt(found->index);
+  storedCandidates = found->candidates;
+  cache = std::move(found);
 }
 
 std::vector<std::string> TSkkDictionary::search(std::string reading) {
@@ -65,19 +129,19 @@ void TSkkDictionary::searchInto(std::string_view reading, std::vector<std::strin
   // The lines of the reading, in order: the first, then those chained after it.
   if (index.following(size_t(first)) < 0) {
     // One line, as nearly every reading has: no second walk to size the list.
-    std::string_view run = text.view(text.lines[size_t(first)].run);
+    std::string_view run = text.view(text.line(size_t(first)).run);
     words.reserve(words.size() + static_cast<size_t>(std::count(run.begin(), run.end(), '/')));
     splitRun(run, words);
     return;
   }
   size_t slashes = 0;  // at least one per candidate
   for (long line = first; line >= 0; line = index.following(size_t(line))) {
-    std::string_view run = text.view(text.lines[size_t(line)].run);
+    std::string_view run = text.view(text.line(size_t(line)).run);
     slashes += static_cast<size_t>(std::count(run.begin(), run.end(), '/'));
   }
   words.reserve(words.size() + slashes);
   for (long line = first; line >= 0; line = index.following(size_t(line)))
-    splitRun(text.view(text.lines[size_t(line)].run), words);
+    splitRun(text.view(text.line(size_t(line)).run), words);
 }
 
 void TSkkDictionary::prefetch(std::string_view reading, bool near) const {
@@ -93,7 +157,7 @@ class TSkkDictionary::Cursor : public TCandidateCursor {
     while (line >= 0) {
       std::string_view found;
       const TSkkText& text = dictionary.text;
-      if (nextSkkCandidate(text.view(text.lines[size_t(line)].run), position, found)) {
+      if (nextSkkCandidate(text.view(text.line(size_t(line)).run), position, found)) {
         word.assign(found);
         return true;
       }
@@ -160,10 +224,10 @@ bool TSkkDictionary::loadFile(const std::string& path) {
     bytes = std::move(converted.text);
   }
   if (dropNotes) dropAnnotations(bytes);
-  const size_t before = text.lines.size();
+  const size_t before = text.lineCount();
   const bool empty = bytes.empty();
   load(std::move(bytes));
-  if (!empty && !wrongEncoding && text.lines.size() == before)
+  if (!empty && !wrongEncoding && text.lineCount() == before)
     TLoadNotes::note(named("has no dictionary entries"));
   return true;
 }
@@ -173,6 +237,12 @@ void TSkkDictionary::load(std::istream& in) {
 }
 
 void TSkkDictionary::load(std::string bytes) {
+  if (cache) {
+    // More text joins the mapped one: both become the dictionary's own.
+    text.own();
+    index.own();
+    cache.reset();
+  }
   // Copies of one text are never longer than the text itself.
   const size_t limit = TSkkText::kCopied - 1;
   if (bytes.size() > limit - text.bytes.size() || bytes.size() > limit - text.copies.size()) return;
@@ -185,6 +255,7 @@ void TSkkDictionary::load(std::string bytes) {
   }
   const size_t from = text.lines.size();
   storedCandidates += readSkkLines(text, base);
+  text.useOwn();
   if (text.lines.size() > from) index.add(text, from);
 }
 

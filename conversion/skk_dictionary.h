@@ -13,6 +13,8 @@
 
 namespace Tsumiki {
 
+struct TSkkCache;
+
 // Each "href" attribute reads one SKK-style file into the table; lines of the same reading,
 // also from several files, merge in reading order with duplicates kept. "encoding" (shift_jis,
 // the default, euc-jp or utf-8) and annotations="drop" apply to every file of the element,
@@ -24,8 +26,11 @@ namespace Tsumiki {
 // The file's bytes are kept as they are and indexed by spans: per line, its reading and the
 // run of its candidates ("c1/c2/.../"), split only when the reading is searched. So a large
 // dictionary costs little more memory than its file, and loading does little per candidate.
+// The files of the element are cached (skk_cache.h) in the user's cache folder: a later load
+// of the same unchanged files maps that cache instead of reading them, answering the same.
 class TSkkDictionary : public TBaseDictionary {
  public:
+  TSkkDictionary();
   ~TSkkDictionary() override;
 
   // "href": a file to read (resolveHref); "encoding", "annotations"; "locale"/"Locale":
@@ -64,6 +69,8 @@ class TSkkDictionary : public TBaseDictionary {
 
  private:
   void readPendingFiles();
+  // Lookups read `found` from now on.
+  void useCache(std::unique_ptr<TSkkCache> found);
   class Cursor;
 
   TDictionaryEncoding encoding = TDictionaryEncoding::ShiftJis;
@@ -72,6 +79,7 @@ class TSkkDictionary : public TBaseDictionary {
   TSkkText text;
   TSkkIndex index;
   size_t storedCandidates = 0;
+  std::unique_ptr<TSkkCache> cache;  // what text and index read, when mapped
 };
 
 }  // namespace Tsumiki

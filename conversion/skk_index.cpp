@@ -45,31 +45,68 @@ size_t hashOf(std::string_view bytes) {
 }  // namespace
 
 long TSkkIndex::find(const TSkkText& text, std::string_view reading) const {
-  if (slots.empty()) return -1;
-  const size_t mask = slots.size() - 1;
+  if (slotTotal == 0) return -1;
+  const size_t mask = slotTotal - 1;
   const size_t hash = hashOf(reading);
   const uint32_t tag = tagOf(hash);
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const uint64_t entry = slots[slot];
+    const uint64_t entry = slotsAt[slot];
     if (entry == 0) return -1;
-    if (tagOf(entry) == tag && text.view(text.lines[lineOf(entry) - 1].key) == reading)
+    if (tagOf(entry) == tag && text.view(text.line(lineOf(entry) - 1).key) == reading)
       return static_cast<long>(lineOf(entry) - 1);
   }
 }
 
 void TSkkIndex::prefetch(const TSkkText& text, std::string_view reading, bool near) const {
-  if (slots.empty()) return;
+  if (slotTotal == 0) return;
   const size_t hash = hashOf(reading);
-  const uint64_t& slot = slots[hash & (slots.size() - 1)];
+  const uint64_t& slot = slotsAt[hash & (slotTotal - 1)];
   if (!near) {
     __builtin_prefetch(&slot);
   } else if (slot != 0 && tagOf(slot) == tagOf(hash)) {
-    const TSkkLine& line = text.lines[lineOf(slot) - 1];
+    const TSkkLine& line = text.line(lineOf(slot) - 1);
     __builtin_prefetch(&line);
   }
 }
 
+void TSkkIndex::adopt(const Stored& index) {
+  std::vector<uint64_t>().swap(slots);
+  std::vector<uint32_t>().swap(nextLines);
+  slotsAt = index.slots, slotTotal = index.slotCount;
+  nextAt = index.next, nextTotal = index.nextCount;
+  readings = index.readings;
+}
+
+bool TSkkIndex::checkStored(const Stored& index, size_t lineCount) {
+  if (index.slotCount == 0) return index.readings == 0 && index.nextCount == 0 && lineCount == 0;
+  if ((index.slotCount & (index.slotCount - 1)) != 0 || index.nextCount > lineCount ||
+      lineCount >= TSkkText::kCopied)
+    return false;
+  // A free slot ends every probe; lines named exist; chains only go forward, so they end.
+  size_t used = 0;
+  for (size_t i = 0; i < index.slotCount; ++i) {
+    const uint64_t entry = index.slots[i];
+    if (entry == 0) continue;
+    if (lineOf(entry) == 0 || lineOf(entry) > lineCount) return false;
+    ++used;
+  }
+  if (used >= index.slotCount || used != index.readings) return false;
+  for (size_t i = 0; i < index.nextCount; ++i) {
+    const uint32_t next = index.next[i];
+    if (next != 0 && (next <= i + 1 || next > lineCount)) return false;
+  }
+  return true;
+}
+
+void TSkkIndex::own() {
+  if (slotsAt == slots.data() && nextAt == nextLines.data()) return;
+  slots.assign(slotsAt, slotsAt + slotTotal);
+  nextLines.assign(nextAt, nextAt + nextTotal);
+  useOwn();
+}
+
 void TSkkIndex::add(const TSkkText& text, size_t from) {
+  own();
   const std::vector<TSkkLine>& lines = text.lines;
   std::vector<uint64_t> known;  // the slots of the readings indexed so far
   known.reserve(readings);
@@ -129,6 +166,7 @@ void TSkkIndex::add(const TSkkText& text, size_t from) {
     nextLines[last->second - 1] = static_cast<uint32_t>(line + 1);
     last->second = static_cast<uint32_t>(line + 1);
   }
+  useOwn();
 }
 
 }  // namespace Tsumiki

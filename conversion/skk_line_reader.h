@@ -29,14 +29,50 @@ struct TSkkText {
   // Bytes in `copies` and in a span's offset (whose top bit selects `copies`) stay below this.
   static constexpr uint32_t kCopied = 1u << 31;
 
+  TSkkText() = default;
+  TSkkText(const TSkkText&) = delete;  // lookups point into the members
+  TSkkText& operator=(const TSkkText&) = delete;
+
   std::string bytes;            // the files read, as they are
   std::string copies;           // readings and runs whose bytes do not stand side by side in a file
   std::vector<TSkkLine> lines;  // every line with candidates, in reading order
 
+  // What lookups read: the members above (after useOwn) or a mapped cache's (after adopt).
   std::string_view view(TSkkSpan span) const {
-    const std::string& store = span.offset & kCopied ? copies : bytes;
-    return std::string_view(store.data() + (span.offset & ~kCopied), span.length);
+    const char* store = span.offset & kCopied ? copiesAt : bytesAt;
+    return std::string_view(store + (span.offset & ~kCopied), span.length);
   }
+  const TSkkLine& line(size_t index) const { return linesAt[index]; }
+  size_t lineCount() const { return lineTotal; }
+  std::string_view allBytes() const { return {bytesAt, bytesSize}; }
+  std::string_view allCopies() const { return {copiesAt, copiesSize}; }
+
+  // Lookups read the members, as they are now: called after every change to them.
+  void useOwn() { adopt(bytes, copies, lines.data(), lines.size()); }
+  // Lookups read text held elsewhere, which must outlive its use; the members stay as they are.
+  void adopt(std::string_view bytes, std::string_view copies, const TSkkLine* lines, size_t count) {
+    bytesAt = bytes.data(), bytesSize = bytes.size();
+    copiesAt = copies.data(), copiesSize = copies.size();
+    linesAt = lines, lineTotal = count;
+  }
+  // Whether lookups read text held elsewhere.
+  bool adopted() const { return bytesAt != bytes.data() || linesAt != lines.data(); }
+  // Copies adopted text into the members, so that more can be added to it.
+  void own() {
+    if (!adopted()) return;
+    bytes.assign(bytesAt, bytesSize);
+    copies.assign(copiesAt, copiesSize);
+    lines.assign(linesAt, linesAt + lineTotal);
+    useOwn();
+  }
+
+ private:
+  const char* bytesAt = bytes.data();
+  size_t bytesSize = 0;
+  const char* copiesAt = copies.data();
+  size_t copiesSize = 0;
+  const TSkkLine* linesAt = nullptr;
+  size_t lineTotal = 0;
 };
 
 // Reads `text.bytes` from `base` on, appending to `text.lines` one line per line with

@@ -8,8 +8,12 @@
 
 namespace Tsumiki {
 
-PanelContent PanelView::refresh(const StatusSnapshot& status, bool statusShown) {
-  PanelContent content;
+const PanelContent& PanelView::refresh(const StatusSnapshot& status, bool statusShown) {
+  if (status.taken != 0 && status.taken == contentTaken && statusShown == contentShown)
+    return content;
+  contentTaken = status.taken;
+  contentShown = statusShown;
+  content = PanelContent();
   const std::string& table = status.table;
   const std::string& headword = status.headword;
   const std::string& digits = status.digits;

@@ -35,12 +35,16 @@ class PanelView {
   // showed on that key with no headword (so kana keys, which show their kana either way, stay
   // out), or when the table was never seen without a headword. First the keys whose
   // sendimeword types a candidate, by its position (the first candidate first), then the
-  // others; label order among equals.
-  PanelContent refresh(const StatusSnapshot& status, bool statusShown);
+  // others; label order among equals. The same snapshot taken once (StatusSnapshot::taken)
+  // gives the same content without building it again. Valid until the next call.
+  const PanelContent& refresh(const StatusSnapshot& status, bool statusShown);
 
  private:
   using Guides = std::array<std::string, kKeyLabelCodes.size()>;
   std::map<std::string, Guides> idleGuides;  // by table id
+  PanelContent content;
+  unsigned long contentTaken = 0;  // the snapshot `content` is of; 0 for none
+  bool contentShown = false;
 };
 
 }  // namespace Tsumiki

@@ -76,18 +76,22 @@ TsumikiAddon::TsumikiAddon(fcitx::Instance* instance)
                            fcitx::EventWatcherPhase::PostInputMethod, [this](fcitx::Event& event) {
                              auto& focus = static_cast<fcitx::InputContextEvent&>(event);
                              desktop.setFocus(focus.inputContext());
-                             if (engine.loaded()) showPanel(focus.inputContext());
+                             // Before the first load is in there is nothing to show.
+                             if (!firstLoad.valid() && engine.loaded())
+                               showPanel(focus.inputContext());
                            }));
   watchers.emplace_back(instance->watchEvent(
       fcitx::EventType::InputContextFocusOut, fcitx::EventWatcherPhase::PostInputMethod,
       [this](fcitx::Event& event) {
         clearPanel(static_cast<fcitx::InputContextEvent&>(event).inputContext());
       }));
-  loadConfiguration();
+  dispatcher.attach(&instance->eventLoop());
+  startFirstLoad();
 }
 
 TsumikiAddon::~TsumikiAddon() {
   watchers.clear();
+  finishFirstLoad();
   registWindows.closeAll();  // a pair just given still reaches the tree, which then saves
   engine.release();
   setCurrentDesktop(nullptr);
@@ -108,19 +112,50 @@ void TsumikiAddon::frameRequest(FrameRequest request) {
 }
 
 void TsumikiAddon::reloadConfig() {
+  finishFirstLoad();
   if (fcitx::InputContext* ic = panelOwner.get()) clearPanel(ic);
   loadConfiguration();
 }
 
-void TsumikiAddon::loadConfiguration() {
+std::string TsumikiAddon::configurationPath() {
   const std::vector<std::string> candidates = configurationCandidates(kInstalledSamples);
   const std::string path = findConfiguration(candidates);
-  if (path.empty()) {
+  if (path.empty())
     reportError("Error! No Configuration File!!! (looked for " + candidates.front() + " and " +
                 std::to_string(candidates.size() - 1) + " more places)");
-    return;
-  }
-  const HostLoad load = engine.load(path);
+  return path;
+}
+
+void TsumikiAddon::startFirstLoad() {
+  firstPath = configurationPath();
+  if (firstPath.empty()) return;
+  firstLoad = std::async(std::launch::async, [this] {
+    HostLoad load;
+    try {
+      load = engine.load(firstPath);
+    } catch (const std::exception& error) {
+      // Said as a load that failed: the main thread must not meet it as an exception.
+      load.error = firstPath + ": not loaded: " + error.what();
+    }
+    dispatcher.schedule([this] { finishFirstLoad(); });
+    return load;
+  });
+}
+
+void TsumikiAddon::finishFirstLoad() {
+  if (!firstLoad.valid()) return;
+  const HostLoad load = firstLoad.get();
+  reportLoad(firstPath, load);
+  if (fcitx::InputContext* ic = instance->mostRecentInputContext(); ic && ic->hasFocus())
+    showPanel(ic);
+}
+
+void TsumikiAddon::loadConfiguration() {
+  const std::string path = configurationPath();
+  if (!path.empty()) reportLoad(path, engine.load(path));
+}
+
+void TsumikiAddon::reportLoad(const std::string& path, const HostLoad& load) {
   if (!load.error.empty()) {
     reportError(load.error);
     return;
@@ -167,6 +202,7 @@ const XkbVkMap* TsumikiAddon::keymapFor(fcitx::InputContext* ic) {
 }
 
 void TsumikiAddon::onKey(fcitx::KeyEvent& event) {
+  finishFirstLoad();
   if (!engine.loaded() || foreground.feeding()) return;
   fcitx::InputContext* ic = event.inputContext();
   const XkbVkMap* keymap = keymapFor(ic);
@@ -195,7 +231,7 @@ void TsumikiAddon::onKey(fcitx::KeyEvent& event) {
 
 void TsumikiAddon::showPanel(fcitx::InputContext* ic) {
   if (!ic || !engine.loaded()) return;
-  PanelContent content =
+  const PanelContent& content =
       panel.refresh(engine.status(StatusSnapshot::Guides::WithChoices), statusShown);
   if (content.empty()) {
     // The panel may be another input method's now: only what we showed is taken away.

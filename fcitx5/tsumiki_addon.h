@@ -4,11 +4,13 @@
 // the engine host and the fcitx5 desktop backend, which know the rest.
 #pragma once
 
+#include <fcitx-utils/eventdispatcher.h>
 #include <fcitx-utils/handlertable.h>
 #include <fcitx/addoninstance.h>
 #include <fcitx/event.h>
 #include <fcitx/instance.h>
 
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,7 +38,17 @@ class TsumikiAddon : public fcitx::AddonInstance {
   void reloadConfig() override;
 
  private:
+  // The first load runs on a thread of its own, so that fcitx5 goes on starting (it takes its
+  // D-Bus name only once every addon is in): reading the configuration and mapping the
+  // dictionaries must not hold it up. Nothing touches the engine until the load is in: a key
+  // that comes before waits for it, so no key is handled without the tables.
+  void startFirstLoad();
+  // Takes the first load in (waiting for it) and says what it did; nothing once done.
+  void finishFirstLoad();
   void loadConfiguration();
+  // The configuration to read, or "" after saying that there is none.
+  std::string configurationPath();
+  void reportLoad(const std::string& path, const HostLoad& load);
   void reportError(const std::string& message);
   void onKey(fcitx::KeyEvent& event);
   // showframe and hideframe turn the panel's status line on and off; showregistframe opens
@@ -50,6 +62,9 @@ class TsumikiAddon : public fcitx::AddonInstance {
   ForegroundInputMethod foreground;
   Fcitx5Desktop desktop;
   EngineHost engine;
+  std::future<HostLoad> firstLoad;  // valid until taken in
+  std::string firstPath;
+  fcitx::EventDispatcher dispatcher;  // the first load tells the main thread it is done
   PanelView panel;
   LockKeeper locks;
   bool statusShown = false;

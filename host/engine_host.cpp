@@ -67,7 +67,7 @@ HostLoad EngineHost::load(const std::string& path) {
   }
   TConfigurationCheck check;
   TConfigurationLoad load = loadConfigurationText(text, path, &check);
-  ++changes;
+  ++changes, ++runs;
   if (!load.holder) {
     result.error = load.error;
     return result;
@@ -81,12 +81,13 @@ HostLoad EngineHost::load(const std::string& path) {
 void EngineHost::handleKey(int code, int kind) {
   if (!holder) return;
   ++changes;
+  if (holder->runsAny(code, kind)) ++runs;
   holder->handleKey(code, kind);
 }
 
 void EngineHost::release(HeldKeys keys) {
   if (holder) {
-    ++changes;
+    ++changes, ++runs;
     if (keys == HeldKeys::Release) holder->releaseAllHeldKeys();
     holder.reset();
   }
@@ -94,7 +95,7 @@ void EngineHost::release(HeldKeys keys) {
 
 void EngineHost::storeLearningPair(const std::string& reading, const std::string& word) {
   if (!holder) return;
-  ++changes;
+  ++changes, ++runs;
   if (boost::shared_ptr<TAppropriateWord> item = findAppropriateWord(*holder, ""))
     item->storeLearning(reading, word);
 }
@@ -106,14 +107,19 @@ std::string EngineHost::headword() const {
 }
 
 const StatusSnapshot& EngineHost::status(StatusSnapshot::Guides guides) {
-  if (snapshotAt == changes && snapshotGuides == guides) return snapshot;
+  const bool unchanged =
+      guides == StatusSnapshot::Guides::WithChoices ? snapshotRuns == runs : snapshotAt == changes;
+  if (unchanged && snapshotGuides == guides) return snapshot;
+  const unsigned long taken = snapshot.taken + 1;
   if (holder) {
     snapshot.take(*holder, guides);
   } else {
     snapshot = StatusSnapshot();
     snapshot.choices.fill(TAppropriateWord::kNothing);
   }
+  snapshot.taken = taken;
   snapshotAt = changes;
+  snapshotRuns = runs;
   snapshotGuides = guides;
   return snapshot;
 }

@@ -67,14 +67,18 @@ class EngineHost {
 
   // What the status display shows now. Taken again only when a key event, a load or a
   // learning pair came since the last one (or other guides are asked for); empty without a
-  // tree. The reference stays valid until the next call.
+  // tree. With Guides::WithChoices, whose questions leave the tree as it was, a key event that
+  // ran nothing of the tree (most releases) does not count. The reference stays valid until
+  // the next call; its `taken` tells a snapshot taken again from the same one.
   const StatusSnapshot& status(StatusSnapshot::Guides guides = StatusSnapshot::Guides::AsDisplayed);
 
  private:
   boost::shared_ptr<THolder> holder;
   StatusSnapshot snapshot;
-  unsigned long changes = 1;     // counts what may change the tree's answers
-  unsigned long snapshotAt = 0;  // `changes` when `snapshot` was taken
+  unsigned long changes = 1;       // counts what may change the tree's answers
+  unsigned long snapshotAt = 0;    // `changes` when `snapshot` was taken
+  unsigned long runs = 1;          // the same, without key events that ran nothing
+  unsigned long snapshotRuns = 0;  // `runs` when `snapshot` was taken
   StatusSnapshot::Guides snapshotGuides = StatusSnapshot::Guides::AsDisplayed;
 };
 

@@ -13,11 +13,12 @@ void StatusSnapshot::take(THolder& holder, Guides guides) {
   } else {
     headword.clear();
   }
-  digits = statusDigits(holder);
   if (guides == Guides::AsDisplayed || !word) {
+    digits = statusDigits(holder);
     for (std::size_t i = 0; i < kKeyLabelCodes.size(); ++i)
       guideWords[i] = holder.getCurrentGuideWord(kKeyLabelCodes[i], Down);
     choices.fill(TAppropriateWord::kNothing);
+    if (guides == Guides::WithChoices) digits = statusDigits(holder);
     return;
   }
   // A key's sendimeword selects its index while it answers its guide word: starting each key
@@ -29,6 +30,9 @@ void StatusSnapshot::take(THolder& holder, Guides guides) {
     choices[i] = word->selectionIndex();
   }
   word->select(selected);
+  // After the guide words, which may ask for status values not asked before: the same
+  // snapshot taken again answers the same.
+  digits = statusDigits(holder);
 }
 
 }  // namespace Tsumiki

@@ -20,7 +20,9 @@ struct StatusSnapshot {
     // composition's selection.
     AsDisplayed,
     // Each label from no selection, noting which candidate its key would type (choices);
-    // the selection is left as it was. The input panel orders its candidates by it.
+    // the selection is left as it was, and the digits are taken after the guide words, so
+    // asking again without a key event between answers the same. The input panel orders its
+    // candidates by it.
     WithChoices,
   };
 
@@ -31,6 +33,8 @@ struct StatusSnapshot {
   // With Guides::WithChoices: the candidate position each label's key would type, or
   // TAppropriateWord::kNothing (also throughout with AsDisplayed).
   std::array<int, kKeyLabelCodes.size()> choices{};
+  // Counts the takes of the host's snapshot: the same number, the same answers.
+  unsigned long taken = 0;
 
   // Asks `holder` everything again.
   void take(THolder& holder, Guides guides);

@@ -73,6 +73,12 @@ bool THolder::handleKey(int code, int kind) {
   return table ? table->execute() : false;
 }
 
+bool THolder::runsAny(int code, int kind) const {
+  if (code < 0 || code > 255) return false;
+  auto table = currentTable.lock();
+  return table && table->runsAny(code, kind);
+}
+
 bool THolder::useTable(std::string id, int code, int kind) {
   if (code < 0 || code > 255) return false;
   auto table = findTable(id);

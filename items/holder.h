@@ -38,6 +38,9 @@ class THolder : public TItem {
   // One key event: records it, releases keys held for it on Up/Both, runs the current table.
   // False for a code outside 0..255 or when there is no current table.
   bool handleKey(int code, int kind);
+  // Whether handleKey(code, kind) would run anything of the tree now (it may release keys
+  // held for the key either way): when not, the tree answers as before it.
+  bool runsAny(int code, int kind) const;
   bool useTable(std::string id, int code, int kind);
   void changeTable(std::string id);
   std::string getCurrentGuideWord(int code, int kind);

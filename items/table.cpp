@@ -63,6 +63,16 @@ void TTable::run(const EventList& list) {
   for (const Filed& filed : list) filed.event->execute();
 }
 
+bool TTable::runsAny(int code, int kind) const {
+  if (code < 1 || code > 255) return false;
+  auto any = [code](const std::unique_ptr<CodedEvents>& byCode, const EventList& anyKey,
+                    const EventList& other) {
+    return (byCode && !byCode->at(code).empty()) || !anyKey.empty() || !other.empty();
+  };
+  return ((kind == Down || kind == Both) && any(downEvents, anyDownEvents, otherDownEvents)) ||
+         ((kind == Up || kind == Both) && any(upEvents, anyUpEvents, otherUpEvents));
+}
+
 bool TTable::execute() {
   const int code = currentKeyCode();
   const int kind = currentKeyKind();

@@ -25,6 +25,9 @@ class TTable : public TItem {
   // handled. True for every code 1..255; false for anything else.
   bool execute() override;
   std::string getGuideWord() override;
+  // Whether a key event of `code` and `kind` has any event of the table to run: when not,
+  // execute() does nothing.
+  bool runsAny(int code, int kind) const;
   std::string getId() const { return id; }
 
  private:

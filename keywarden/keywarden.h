@@ -20,7 +20,10 @@
  *   sends a probe (VK 0, also refused by KeywardenTakeKey) and grabs the keyboards again
  *   once the program has taken every message sent.
  * - When the process ends in any way (kill -9, a crash, display loss) the guard does the same
- *   and ends too; when the window is destroyed, likewise.
+ *   and ends too; when the window is destroyed, likewise. When the process and its guard end
+ *   together, the next install releases what the process left down.
+ * - A guard that ends, is stopped or stops answering is replaced (a stopped one is continued
+ *   first); see KeywardenUnguarded.
  *
  * Held keys: whoever saw a key go down sees it come up. A keyboard with a key down is not
  * grabbed (at install, when the window answers again, when it is plugged in) until all its

@@ -17,8 +17,8 @@ void installKeyMessageFilter(TsumikiFrame*) {}
 void removeKeyMessageFilter(TsumikiFrame*) {}
 
 void keepFocusWhenShown(TsumikiFrame* frame) {
-  // Shown by a key or the tray icon, and clicked, the status window must leave the keyboard
-  // focus with the application the user types into.
+  // Clicked, the status window must leave the keyboard focus with the application the user
+  // types into (Show does the same for showing it).
   HWND window = frame->GetHWND();
   SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
 }
@@ -32,6 +32,12 @@ wxSize outerClientSize(TsumikiFrame* frame) {
   RECT client{};
   if (!GetClientRect(frame->GetHWND(), &client)) return wxSize(0, 0);
   return wxSize(client.right - client.left, client.bottom - client.top);
+}
+
+bool TsumikiFrame::Show(bool show) {
+  if (!show || IsShown()) return wxFrame::Show(show);
+  ShowWithoutActivating();
+  return true;
 }
 
 WXLRESULT TsumikiFrame::MSWWindowProc(WXUINT message, WXWPARAM wParam, WXLPARAM lParam) {

@@ -11,15 +11,19 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/process_census.h"
 #include "tests/support/x11_testing.h"
 #include "tests/x11/hook_program.h"
 
@@ -31,13 +35,14 @@ namespace {
 struct Counts {
   int rounds = 0, unseen = 0, leftDown = 0, leftGrabbed = 0, lost = 0, twice = 0;
   std::vector<double> ms;  // stalls: from the first key typed until all are in
+  const char* msWhat = "typed keys all in";
   void print(const char* what) {
     std::sort(ms.begin(), ms.end());
     std::printf("  %-28s rounds %3d  keys left down %3d  keyboards left grabbed %3d", what, rounds,
                 leftDown, leftGrabbed);
     if (!ms.empty()) std::printf("  lost/reordered %3d  typed twice %3d", lost, twice);
     if (!ms.empty())
-      std::printf("  typed keys all in: median %.0f ms, max %.0f ms", ms[ms.size() / 2], ms.back());
+      std::printf("  %s: median %.0f ms, max %.0f ms", msWhat, ms[ms.size() / 2], ms.back());
     if (unseen) std::printf("  (%d rounds where the held Shift or the grab was not seen)", unseen);
     std::printf("\n");
   }
@@ -205,16 +210,99 @@ void stallWhileTyping(Desk& desk, Counts& counts, bool busy) {
   counts.twice += twice;
 }
 
+// The guard stopped or held while a person types a letter every 30 ms: "ms" is from the fault
+// to the first letter typed after it that the application gets through the program (stopped:
+// every letter comes; held: the letters typed into the held guard go with it). "lost": letters
+// typed after the fault that never came (stopped only).
+void guardFault(Desk& desk, Counts& counts, bool held) {
+  HookProgram program;
+  if (!program.installed()) return;
+  pid_t guard = keyboardGuardOf(program.pid());
+  if (guard <= 0) return;
+  std::thread tracer;
+  auto started = Clock::now();
+  if (held) {
+    if (ptrace(PTRACE_SEIZE, guard, nullptr, nullptr) != 0 ||
+        ptrace(PTRACE_INTERRUPT, guard, nullptr, nullptr) != 0) {
+      ++counts.unseen;
+      return;
+    }
+    tracer = std::thread([guard] {
+      for (int status = 0; waitpid(guard, &status, __WALL) == guard;)
+        if (WIFEXITED(status) || WIFSIGNALED(status)) return;
+    });
+  } else {
+    kill(guard, SIGSTOP);
+  }
+  ++counts.rounds;
+  std::string typed;
+  bool through = false;
+  while (Clock::now() - started < std::chrono::seconds(8)) {
+    desk.harness.tap('B');
+    typed += 'b';
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Passed on by the program: it printed the key.
+    for (std::string line = program.line(std::chrono::milliseconds(10)); !line.empty();
+         line = program.line(std::chrono::milliseconds(10)))
+      through = through || line == "42 0";
+    if (through) break;
+  }
+  counts.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+  if (!through) ++counts.leftGrabbed;
+  if (!held && !desk.receiver.waitForText(typed, std::chrono::seconds(3))) ++counts.lost;
+  if (held && keyboardGuardOf(program.pid()) == guard) kill(guard, SIGKILL);  // not replaced
+  program.end(SIGKILL);
+  if (tracer.joinable()) tracer.join();
+  desk.settle(counts, std::chrono::seconds(2));
+}
+
+// Program and guard killed together while the program holds Shift; then the program starts
+// again. "left down": a key still down 2 s after the new start.
+void killBothHoldingShift(Desk& desk, Counts& counts) {
+  {
+    HookProgram program;
+    if (!program.installed()) return;
+    desk.holdShift(program);
+    pid_t guard = keyboardGuardOf(program.pid());
+    if (guard <= 0 || desk.keysDown().empty()) {
+      ++counts.unseen;
+      return;
+    }
+    kill(guard, SIGKILL);
+    program.end(SIGKILL);
+  }
+  ++counts.rounds;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (desk.keysDown().empty()) ++counts.unseen;  // the fault did not happen this round
+  HookProgram again;
+  waitUntil([&] { return desk.keysDown().empty(); }, std::chrono::seconds(2));
+  counts.leftDown += !desk.keysDown().empty();
+  // Its guard looks for keys to release for a moment after the program's end: the next round
+  // waits for it to be gone.
+  const pid_t guard = keyboardGuardOf(again.pid());
+  again.end(SIGKILL);
+  waitUntil(
+      [&] {
+        std::ifstream stat("/proc/" + std::to_string(guard) + "/stat");
+        std::string pid, name, state;
+        return !(stat >> pid >> name >> state) || state == "Z";
+      },
+      std::chrono::seconds(3));
+  desk.settle(counts, std::chrono::seconds(2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int rounds = argc > 1 ? std::atoi(argv[1]) : 100;
-  // A second argument picks one experiment: shift, typing, stop or busy.
+  // A second argument picks one experiment: shift, typing, stop, busy, guardstop, guardheld or
+  // both.
   std::string only = argc > 2 ? argv[2] : "";
   auto runs = [&](const char* name) { return only.empty() || only == name; };
   Desk desk;
   std::mt19937 random(20261220);
-  Counts shift, typing, stop, busy;
+  Counts shift, typing, stop, busy, guardStop, guardHeld, both;
+  guardStop.msWhat = guardHeld.msWhat = "keys through the program again";
   for (int i = 0; i < rounds; ++i) {
     if (runs("shift")) killHoldingShift(desk, shift);
     desk.reset();
@@ -224,6 +312,12 @@ int main(int argc, char** argv) {
     desk.reset();
     if (runs("busy")) stallWhileTyping(desk, busy, true);
     desk.reset();
+    if (runs("guardstop")) guardFault(desk, guardStop, false);
+    desk.reset();
+    if (runs("guardheld")) guardFault(desk, guardHeld, true);
+    desk.reset();
+    if (runs("both")) killBothHoldingShift(desk, both);
+    desk.reset();
   }
   std::printf("keyboard guard under faults, %d rounds each (Xvfb %s):\n", rounds,
               desk.server.displayName().c_str());
@@ -231,5 +325,8 @@ int main(int argc, char** argv) {
   if (runs("typing")) typing.print("kill -9 while typing");
   if (runs("stop")) stop.print("SIGSTOP while typing");
   if (runs("busy")) busy.print("busy 3 s while typing");
+  if (runs("guardstop")) guardStop.print("guard SIGSTOP while typing");
+  if (runs("guardheld")) guardHeld.print("guard held while typing");
+  if (runs("both")) both.print("both killed, Shift held");
   return 0;
 }

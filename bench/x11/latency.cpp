@@ -16,7 +16,6 @@
 #include "tests/support/x11_testing.h"
 #include "text/cp932.h"
 
-extern char** environ;
 
 using namespace Tsumiki;
 using namespace Tsumiki::Testing;

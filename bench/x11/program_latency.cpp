@@ -11,7 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <spawn.h>
+#include <memory>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -23,7 +23,6 @@
 #include "tests/app/app_testing.h"
 #include "tests/support/x11_testing.h"
 
-extern char** environ;
 
 using namespace Tsumiki::Testing;
 using namespace AppTesting;
@@ -52,16 +51,16 @@ struct Figures {
   }
 };
 
-pid_t start(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "program-latency: cannot run %s\n", argv[0]);
+std::unique_ptr<ChildProcess> start(const std::vector<std::string>& args) {
+  LaunchOptions launch;
+  launch.argv = args;
+  launch.inheritOutput = true;
+  try {
+    return std::make_unique<ChildProcess>(launch);
+  } catch (const std::runtime_error&) {
+    std::fprintf(stderr, "program-latency: cannot run %s\n", args[0].c_str());
     std::exit(1);
   }
-  return pid;
 }
 
 class Bench {
@@ -117,7 +116,7 @@ int main(int argc, char** argv) {
   const std::string block = std::string(runtime) + "/tsumikifudeinputpilotsharedblk";
 
   Bench bench;
-  ScratchDirectory home;
+  AppTesting::ScratchDirectory home;
   writeFile(home.file("dictionary.sjis"), smallDictionary());
   writeFile(home.file(".tsumikifude"),
             sampleConfiguration(home.file("dictionary.sjis"), home.file("learning.txt")));
@@ -187,16 +186,15 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 2 * blocks * 5; ++i) {
     bench.receiver.clear();
     Clock::time_point t0 = Clock::now();
-    pid_t pid = start({"xdotool", "key", "b"});
+    auto xdotool = start({"xdotool", "key", "b"});
     xkey.add(bench.arrival("b") - t0);
-    waitpid(pid, nullptr, 0);
+    xdotool->waitForExit(10s);
   }
   int lost = 0;
   for (int i = 0; i < 2 * blocks * 5; ++i) {
     bench.receiver.clear();
     Clock::time_point t0 = Clock::now();
-    pid_t pid = start({"xdotool", "type", "漢字"});
-    waitpid(pid, nullptr, 0);
+    start({"xdotool", "type", "漢字"})->waitForExit(10s);
     // xdotool rebinds one keycode per character and may lose some: counted apart.
     if (bench.receiver.waitForText("漢字", 2s)) {
       xtype.add(bench.receiver.lastTextAt() - t0);

@@ -20,19 +20,11 @@
 #include "tests/support/child_process.h"
 #include "text/cp932.h"
 
-extern char** environ;
 
 namespace AppTesting {
 
-ScratchDirectory::ScratchDirectory() {
-  char pattern[] = "/tmp/tsumiki-app-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch directory");
-  directory = pattern;
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
+ScratchDirectory::ScratchDirectory() : Tsumiki::Testing::ScratchDirectory("tsumiki-app-") {
+  if (path().empty()) throw std::runtime_error("cannot make a scratch directory in /tmp");
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
@@ -110,7 +102,12 @@ ProgramRun::ProgramRun(const std::string& program, const std::string& home,
   process = std::make_unique<Tsumiki::Testing::ChildProcess>(launch);
 }
 
-ProgramRun::~ProgramRun() { process->stop(SIGKILL, 5s); }
+ProgramRun::~ProgramRun() {
+  if (process->running()) {
+    process->signal(SIGKILL);
+    process->waitForExit(5s);
+  }
+}
 
 pid_t ProgramRun::pid() const { return process->pid(); }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.h"
+
 namespace Tsumiki::Testing {
 class ChildProcess;
 }
@@ -19,18 +21,12 @@ namespace AppTesting {
 
 using namespace std::chrono_literals;
 
-// A fresh directory under /tmp, removed with everything in it.
-class ScratchDirectory {
+// A fresh directory under /tmp, removed with everything in it (read-only folders a test made
+// included); throws when it cannot be made.
+class ScratchDirectory : public Tsumiki::Testing::ScratchDirectory {
  public:
   ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::string& path() const { return directory; }
-  std::string file(const std::string& name) const { return directory + "/" + name; }
-
- private:
-  std::string directory;
+  std::string file(const std::string& name) const { return at(name); }
 };
 
 void writeFile(const std::string& path, const std::string& bytes);

@@ -97,6 +97,27 @@ TEST_F(EngineHostTest, ALoadIsCheckedAndItsNotesAndStatusAreThere) {
   EXPECT_EQ(host.status().digits, "01") << "a key event is seen by the next snapshot";
 }
 
+TEST_F(EngineHostTest, TheInputPanelsSnapshotIsTakenAgainOnlyAfterAKeyEventThatRanSomething) {
+  using Guides = StatusSnapshot::Guides;
+  ASSERT_EQ(host.load(write("c.xml", "t", scratch.at("learning.txt"))).error, "");
+  const unsigned long loaded = host.status(Guides::WithChoices).taken;
+  host.handleKey(kK, Down);
+  const StatusSnapshot& composed = host.status(Guides::WithChoices);
+  EXPECT_NE(composed.taken, loaded);
+  EXPECT_EQ(composed.headword, sjis("きょう"));
+  const unsigned long taken = composed.taken;
+  host.handleKey(kK, Up);      // the table has nothing for a release
+  host.handleKey(0x5A, Down);  // nor for Z
+  EXPECT_EQ(host.status(Guides::WithChoices).taken, taken);
+  host.handleKey(kJ, Down);
+  EXPECT_NE(host.status(Guides::WithChoices).taken, taken);
+  EXPECT_EQ(host.status(Guides::WithChoices).headword, "");
+  // The status window's questions move the selection: asked again after every key event.
+  const unsigned long displayed = host.status().taken;
+  host.handleKey(kK, Up);
+  EXPECT_NE(host.status().taken, displayed);
+}
+
 TEST_F(EngineHostTest, AReloadThatFailsKeepsTheRunningTablesAndSaysWhere) {
   const std::string learning = scratch.at("learning.txt");
   ASSERT_EQ(host.load(write("c.xml", "old", learning)).error, "");

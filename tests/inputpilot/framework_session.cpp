@@ -20,7 +20,6 @@
 
 #include "inputpilot/dbus_link.h"
 
-extern char** environ;
 
 namespace InputPilot::Testing {
 namespace {

@@ -26,7 +26,6 @@
 #include "tests/inputpilot/framework_session.h"
 #include "tests/support/process_census.h"
 
-extern char** environ;
 
 namespace InputPilot::Testing {
 namespace {

@@ -109,8 +109,14 @@ std::optional<int> ChildProcess::stop(int signal, std::chrono::milliseconds grac
       if (waitpid(child, &waitStatus, 0) == child) ended = waitStatus;
     }
   }
-  // Whatever of its group is left (a program it started) goes too.
-  if (child > 0) kill(-child, SIGKILL);
+  // Whatever of its group is left (a program it started) goes too: asked first, since a helper
+  // such as the watcher dbus-launch leaves beside an autolaunched bus ends that bus only then.
+  if (child > 0 && kill(-child, SIGTERM) == 0) {
+    const auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (kill(-child, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(5ms);
+    kill(-child, SIGKILL);
+  }
   if (fromChild >= 0) close(fromChild);
   fromChild = -1;
   return ended;

@@ -13,6 +13,15 @@
 
 #include "text/cp932.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TSUMIKI_HAS_ASAN 1
+#endif
+#endif
+#ifndef TSUMIKI_HAS_ASAN
+#define TSUMIKI_HAS_ASAN 0
+#endif
+
 namespace {
 
 std::vector<int> takeEveryDescriptor() {
@@ -45,8 +54,12 @@ void convertAll(const char* phase) {
 
 int main(int argc, char** argv) {
   alarm(10);
+#if !defined(__SANITIZE_ADDRESS__) && !TSUMIKI_HAS_ASAN
+  // AddressSanitizer reserves terabytes of shadow address space: there the alarm alone
+  // stands for both.
   rlimit memory{1u << 30, 1u << 30};
   setrlimit(RLIMIT_AS, &memory);
+#endif
   rlimit files{32, 32};
   setrlimit(RLIMIT_NOFILE, &files);
   if (argc > 1 && std::string(argv[1]) == "later") convertAll("free");

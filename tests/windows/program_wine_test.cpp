@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <imm.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -47,6 +48,7 @@ constexpr char kConfiguration[] =
     <keyevent code="72" iskeyup="false"><setglobalimestatus status="off"/></keyevent>
     <keyevent code="73" iskeyup="false"><setglobalimestatus status="native"/></keyevent>
     <keyevent code="74" iskeyup="false"><setglobalimestatus status="alphanumeric"/></keyevent>
+    <keyevent code="75" iskeyup="false"><showframe/></keyevent>
     <keyevent code="other" iskeyup="false"><sendkey iskeyup="false"/></keyevent>
   </table>
 </configuration>
@@ -87,20 +89,22 @@ bool keyHookInstalled() {
   return lock != nullptr;
 }
 
-// The status window of the program with process id `process`.
-HWND statusWindowOf(DWORD process) {
+// The top-level window titled `title` of the program with process id `process`.
+HWND windowOf(DWORD process, const std::wstring& title) {
   struct Search {
     DWORD process;
+    const std::wstring& title;
     HWND found;
-  } search{process, nullptr};
+  } search{process, title, nullptr};
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto* wanted = reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
-        wchar_t title[64] = {};
-        GetWindowTextW(window, title, 63);
-        if (owner == wanted->process && std::wstring(title) == L"つみきふで") {
+        wchar_t text[64] = {};
+        GetWindowTextW(window, text, 63);
+        const std::wstring title = text;
+        if (owner == wanted->process && title == wanted->title) {
           wanted->found = window;
           return FALSE;
         }
@@ -109,6 +113,8 @@ HWND statusWindowOf(DWORD process) {
       reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+HWND statusWindowOf(DWORD process) { return windowOf(process, L"つみきふで"); }
 
 // Notepad's input context as its own thread sees it, through imm_probe.dll's hook.
 class ImmReader {
@@ -168,12 +174,18 @@ struct Program {
   DWORD id = 0;
 };
 
+// The program of the build beside this test, unless the command line names another (an
+// installed one).
+std::wstring& programPath() {
+  static std::wstring path = Tsumiki::wideFromUtf8(programDirectory()) + L"TsumikiFude.exe";
+  return path;
+}
+
 Program startTsumikiFude() {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  std::wstring line =
-      L"\"" + std::wstring(Tsumiki::wideFromUtf8(programDirectory())) + L"TsumikiFude.exe\"";
+  std::wstring line = L"\"" + programPath() + L"\"";
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &started))
     desktopUnavailable("cannot start TsumikiFude.exe");
@@ -240,6 +252,10 @@ std::wstring messageBoxText(DWORD process) {
 }
 
 int main() {
+  int count = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (args && count > 1) programPath() = args[1];
+  LocalFree(args);
   const std::wstring profile = home();
   writeFile(profile + L"\\.tsumikifude", kConfiguration);
   writeFile(profile + L"\\辞書.jisyo", kDictionary);
@@ -279,8 +295,23 @@ int main() {
   }
   WINE_CHECK(readFile(learning).empty());
 
+  // The status window stays on top, and shown it leaves the keys with notepad; its menu's
+  // About and Regist Word open their windows.
   HWND status = statusWindowOf(program.id);
-  WINE_CHECK(status != nullptr);
+  WINE_CHECK(status && (GetWindowLongPtrW(status, GWL_EXSTYLE) & WS_EX_TOPMOST));
+  WINE_CHECK(!IsWindowVisible(status));
+  xdotoolRun("key F6");
+  WINE_CHECK(waitUntil([&] { return IsWindowVisible(status) != FALSE; }));
+  pump(300ms);
+  WINE_CHECK(GetForegroundWindow() == notepad.frame);
+  xdotoolRun("key b");
+  WINE_CHECK(textBecomes(notepad.edit, L"bz漢字かんじb"));
+  PostMessageW(status, WM_COMMAND, MAKEWPARAM(2, 0), 0);
+  WINE_CHECK(waitUntil([&] { return windowOf(program.id, L"About") != nullptr; }));
+  PostMessageW(status, WM_COMMAND, MAKEWPARAM(3, 0), 0);
+  WINE_CHECK(waitUntil([&] { return windowOf(program.id, L"Regist Word") != nullptr; }));
+  focus(notepad.frame);
+
   if (status) PostMessageW(status, WM_CLOSE, 0, 0);
   WINE_CHECK(exitStatusOf(program) == 0);
   // The reading typed as it stands is a word learnt for itself, used once.
@@ -289,7 +320,7 @@ int main() {
 
   WINE_CHECK(!keyHookInstalled());
   xdotoolRun("key q");
-  WINE_CHECK(textBecomes(notepad.edit, L"bz漢字かんじq"));
+  WINE_CHECK(textBecomes(notepad.edit, L"bz漢字かんじbq"));
 
   // One copy per user: a second one says so in a box and installs nothing.
   program = startTsumikiFude();

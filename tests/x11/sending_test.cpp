@@ -11,7 +11,6 @@
 #include "tests/x11/hooked_desktop.h"
 #include "text/cp932.h"
 
-extern char** environ;
 
 namespace Tsumiki::Testing {
 namespace {

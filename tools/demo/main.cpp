@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   }
   try {
     XvfbServer xvfb;
-    ScratchDirectory home;
+    AppTesting::ScratchDirectory home;
     // The sample as it is, with its files in the scratch home, so the demonstration never
     // teaches the user's own learning dictionary.
     writeFile(home.file(".tsumikifude"),

@@ -1,0 +1,22 @@
+#ifdef _WIN32
+// No mapped caches on Windows: dictionaries are read from their files at every load.
+#include "conversion/mapped_file.h"
+
+namespace Tsumiki {
+
+std::unique_ptr<MappedFile> MappedFile::openPrivate(const std::string&, std::string& why) {
+  why = "not mapped on Windows";
+  return nullptr;
+}
+
+MappedFile::~MappedFile() = default;
+
+std::string cacheFolder(bool, std::string& error) {
+  error = "no dictionary cache on Windows";
+  return std::string();
+}
+
+void releaseFreedMemory() {}
+
+}  // namespace Tsumiki
+#endif  // _WIN32
