@@ -130,7 +130,13 @@ void TsumikiAddon::startFirstLoad() {
   firstPath = configurationPath();
   if (firstPath.empty()) return;
   firstLoad = std::async(std::launch::async, [this] {
-    HostLoad load = engine.load(firstPath);
+    HostLoad load;
+    try {
+      load = engine.load(firstPath);
+    } catch (const std::exception& error) {
+      // Said as a load that failed: the main thread must not meet it as an exception.
+      load.error = firstPath + ": not loaded: " + error.what();
+    }
     dispatcher.schedule([this] { finishFirstLoad(); });
     return load;
   });
