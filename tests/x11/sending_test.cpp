@@ -1,4 +1,5 @@
 // Text typed by the x11 backend arrives exactly in real clients.
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +11,6 @@
 
 #include "tests/x11/hooked_desktop.h"
 #include "text/cp932.h"
-
 
 namespace Tsumiki::Testing {
 namespace {
@@ -72,6 +72,30 @@ TEST_F(HookedDesktop, ImeCharsAreNotChangedByModifiersTheToolHolds) {
   desktop->sendKey(0x10, true);
   EXPECT_EQ(textBeforeMarker(), "かaB") << "Shift was not restored, or not released";
   EXPECT_TRUE(desktop->isKeyReleased(0x10));
+}
+
+// The modifier map is read once and again when it changes: Control_R, no modifier when the
+// backend starts and made Control after, is let go around the text when an action holds it.
+TEST_F(HookedDesktop, ImeCharsFollowAModifierMapChange) {
+  Display* other = XOpenDisplay(server->displayName().c_str());
+  ASSERT_NE(other, nullptr);
+  const KeyCode control = XKeysymToKeycode(other, XK_Control_R);
+  auto setControl = [&](bool on) {
+    XModifierKeymap* map = XGetModifierMapping(other);
+    map = on ? XInsertModifiermapEntry(map, control, ControlMapIndex)
+             : XDeleteModifiermapEntry(map, control, ControlMapIndex);
+    ASSERT_EQ(XSetModifierMapping(other, map), MappingSuccess);
+    XFreeModifiermap(map);
+    XSync(other, False);  // the change's notice has been sent to every client too
+  };
+  setControl(false);
+  X11Desktop started(server->displayName());
+  setControl(true);
+  started.sendKey(0xA3, false);
+  started.sendImeChars(sjis("かa"));
+  started.sendKey(0xA3, true);
+  EXPECT_EQ(textBeforeMarker(), "かa") << "Control held changed the text";
+  XCloseDisplay(other);
 }
 
 TEST_F(HookedDesktop, KeyStateFollowsTheToolsOwnKeys) {
