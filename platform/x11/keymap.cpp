@@ -8,6 +8,7 @@ namespace Tsumiki {
 
 void Keymap::load(Display* display) {
   vkOf.fill(0);
+  sendCode.fill(0);
   namedByBoth.fill(false);
   unshiftedOf.fill(NoSymbol);
   spare.clear();
@@ -32,13 +33,17 @@ void Keymap::load(Display* display) {
     namedByBoth[code] = vk != vkForKeysyms(unshifted, NoSymbol);
   }
   XFree(syms);
+  // Sending looks its keycode up for every key.
+  for (int vk = 0; vk < 256; ++vk) sendCode[vk] = findKeycodeForVk(vk);
 }
 
 int Keymap::vkForKeycode(int keycode) const {
   return keycode >= 0 && keycode < 256 ? vkOf[keycode] : 0;
 }
 
-KeyCode Keymap::keycodeForVk(int vk) const {
+KeyCode Keymap::keycodeForVk(int vk) const { return vk >= 0 && vk < 256 ? sendCode[vk] : 0; }
+
+KeyCode Keymap::findKeycodeForVk(int vk) const {
   // On JIS both the ro key ("\_") and the ISO key ("<>") mean 0xE2: the ro key is meant.
   std::vector<KeyCode> codes = keycodesForVk(vk);
   for (KeyCode code : codes) {

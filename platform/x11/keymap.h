@@ -37,6 +37,9 @@ class Keymap {
   std::array<unsigned char, 256> vkOf{};  // by keycode
   std::array<KeySym, 256> unshiftedOf{};  // by keycode
   std::array<bool, 256> namedByBoth{};    // the shifted keysym decided its VK
+  KeyCode findKeycodeForVk(int vk) const;
+
+  std::array<KeyCode, 256> sendCode{};  // keycodeForVk, by VK
   std::vector<KeyCode> spare;
   int minCode = 8;
   int maxCode = 255;

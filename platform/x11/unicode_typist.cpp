@@ -98,8 +98,10 @@ bool UnicodeTypist::type(const std::vector<KeySym>& keysyms) {
     inBatch[chosen] = true;
   }
   commit(batch);  // flushed: the restorer waits far longer than the server takes to read it
+  // One that waits for a time looks at the last key again when it wakes by itself.
+  const bool wakeRestorer = restorerIdle;
   lock.unlock();
-  wake.notify_all();
+  if (wakeRestorer) wake.notify_all();
   return true;
 }
 
@@ -155,7 +157,9 @@ void UnicodeTypist::restoreLoop() {
   std::unique_lock<std::mutex> lock(mutex);
   while (!stopping) {
     if (!anyBound) {
+      restorerIdle = true;
       wake.wait(lock);
+      restorerIdle = false;
       continue;
     }
     Clock::time_point due = lastKey + kRestoreAfter;

@@ -66,6 +66,7 @@ class UnicodeTypist {
   std::vector<Slot> pool;
   Clock::time_point lastKey{};
   bool anyBound = false;
+  bool restorerIdle = false;  // waiting for a key with nothing bound
   bool stopping = false;
   std::thread restorer;
 };
