@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion/dictionary_file.h"
 #include "conversion/mapped_file.h"
 #include "conversion/skk_index.h"
 #include "conversion/skk_line_reader.h"
 #include "text/dictionary_encoding.h"
+#include "text/file_system.h"
 #include "text/load_notes.h"
 
 namespace Tsumiki {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "conversion/dictionary_file.h"
+#include "text/file_system.h"
 #include "text/wide_text_win32.h"
 
 namespace Tsumiki {

@@ -1,7 +1,6 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "conversion/dictionary_file.h"
+#include "text/file_system.h"
+#include "text/program_directory.h"
 
 namespace Tsumiki {
 namespace {
@@ -22,7 +22,6 @@ namespace {
 // Temporary files are "NAME" + kMark + six mkstemp characters; older versions used
 // "NAME." + six characters, which only a leftover's contents tell from a user's file.
 constexpr const char kMark[] = ".tsumiki-save.";
-constexpr const char kOurHeader[] = ";; okuri-ari entries.\n;; okuri-nasi entries.\n";
 // A temporary this much older than our own save cannot be another writer's save in progress.
 constexpr int64_t kLeftoverAgeNs = 10'000'000'000;
 
@@ -83,18 +82,10 @@ bool mkstempChars(const std::string& text) {
   return true;
 }
 
-bool startsWithOurHeader(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  char head[sizeof kOurHeader - 1];
-  ssize_t got = ::read(fd, head, sizeof head);
-  ::close(fd);
-  return got == ssize_t(sizeof head) && std::memcmp(head, kOurHeader, sizeof head) == 0;
-}
-
 // Removes what killed saves of `path` left behind: only our own names, only regular files,
 // only those last written well before `startNs`, the start of the save that just succeeded.
-void removeLeftovers(const std::string& path, int64_t startNs) {
+// Older versions' names are only listed in `older`: their contents tell whether they are ours.
+void removeLeftovers(const std::string& path, int64_t startNs, std::vector<std::string>& older) {
   const std::string directory = directoryOf(path);
   const std::string base = baseOf(path);
   DIR* dir = ::opendir(directory.c_str());
@@ -106,14 +97,16 @@ void removeLeftovers(const std::string& path, int64_t startNs) {
     const bool ours = tail.size() == sizeof kMark - 1 + 6 &&
                       tail.compare(0, sizeof kMark - 1, kMark) == 0 &&
                       mkstempChars(tail.substr(sizeof kMark - 1));
-    const bool older = tail.size() == 7 && tail[0] == '.' && mkstempChars(tail.substr(1));
-    if (!ours && !older) continue;
+    const bool olderName = tail.size() == 7 && tail[0] == '.' && mkstempChars(tail.substr(1));
+    if (!ours && !olderName) continue;
     const std::string full = directory + "/" + name;
     struct stat info;
     if (::lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     if (stampFrom(info).modifiedNs > startNs - kLeftoverAgeNs) continue;
-    if (older && !startsWithOurHeader(full)) continue;
-    ::unlink(full.c_str());
+    if (ours)
+      ::unlink(full.c_str());
+    else
+      older.push_back(full);
   }
   ::closedir(dir);
 }
@@ -222,13 +215,9 @@ std::string privateFolder(bool make, std::string& error) {
   if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
     base = state;
   } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) {
-      const passwd* user = ::getpwuid(::geteuid());
-      home = user ? user->pw_dir : nullptr;
-    }
-    if (!home || !home[0]) return error = "no home folder", std::string();
-    base = std::string(home) + "/.local/state";
+    const std::string home = homeDirectoryPath();
+    if (home.empty()) return error = "no home folder", std::string();
+    base = home + "/.local/state";
   }
   const std::string folder = base + "/tsumikifude";
   if (int code = make ? makeFolders(folder) : 0) {
@@ -352,7 +341,7 @@ FileSave replaceFile(const std::string& path, const std::string& contents, uint3
     ::fsync(directory);
     ::close(directory);
   }
-  removeLeftovers(path, started);
+  removeLeftovers(path, started, result.olderLeftovers);
   result.ok = true;
   return result;
 }

@@ -1,6 +1,6 @@
 // The part of the file system module that is the same on every system; the system calls are in
-// dictionary_file_posix.cpp and dictionary_file_win32.cpp.
-#include "conversion/dictionary_file.h"
+// file_system_posix.cpp and file_system_win32.cpp.
+#include "text/file_system.h"
 
 namespace Tsumiki {
 
