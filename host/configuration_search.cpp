@@ -5,14 +5,24 @@
 #include <system_error>
 
 #include "text/program_directory.h"
+#ifdef _WIN32
+#include "text/wide_text_win32.h"
+#endif
 
 namespace Tsumiki {
 
 std::string configurationHome(const std::string& homeDirectory) {
+#ifdef _WIN32
+  // Windows programs keep their settings in the roaming application data folder.
+  if (const wchar_t* appData = _wgetenv(L"APPDATA"); appData && *appData)
+    return utf8FromWide(appData);
+  return homeDirectory + "/AppData/Roaming";
+#else
   // A relative value is invalid by the XDG rules and is ignored like an unset one.
   const char* configHome = std::getenv("XDG_CONFIG_HOME");
   if (configHome && configHome[0] == '/') return configHome;
   return homeDirectory + "/.config";
+#endif
 }
 
 std::vector<std::string> configurationCandidates(const std::string& homeDirectory,
@@ -43,7 +53,13 @@ std::vector<std::string> configurationCandidates(const std::string& installedSam
 std::string findConfiguration(const std::vector<std::string>& candidates) {
   for (const std::string& path : candidates) {
     std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) return withoutDotSegments(path);
+#ifdef _WIN32
+    // The names are UTF-8; a narrow path would be read in the ANSI code page.
+    const std::filesystem::path name = std::filesystem::u8path(path);
+#else
+    const std::filesystem::path name(path);
+#endif
+    if (std::filesystem::is_regular_file(name, ignored)) return withoutDotSegments(path);
   }
   return "";
 }

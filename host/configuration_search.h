@@ -7,7 +7,7 @@
 namespace Tsumiki {
 
 // The user's configuration folder: XDG_CONFIG_HOME when it is an absolute path, else
-// `homeDirectory` + "/.config".
+// `homeDirectory` + "/.config"; on Windows %APPDATA% (else `homeDirectory` + "/AppData/Roaming").
 std::string configurationHome(const std::string& homeDirectory);
 
 // The candidates, in the order they are tried: the home directory's ".tsumikifude" and

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +16,12 @@ namespace {
 // The reader is handed the bytes, not the name: it would pass the name through the locale's
 // encoding and miss a file whose directory name is not valid in it.
 bool readConfigurationText(const std::string& path, std::string& text, std::string& error) {
+#ifdef _WIN32
+  // UTF-8, as every name of the engine; a narrow name would be read in the ANSI code page.
+  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
+#else
   std::ifstream file(path, std::ios::binary);
+#endif
   std::ostringstream document;
   if (file) document << file.rdbuf();
   if (!file || file.bad()) {

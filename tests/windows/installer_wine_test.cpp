@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/program_profile.h"
 #include "tests/windows/wine_testing.h"
 #include "text/wide_text_win32.h"
 
@@ -107,9 +108,10 @@ int main() {
 
   // The user's files: that test's configuration and learnt words in the profile folder, and a
   // configuration and learnt words kept beside the program.
-  const std::vector<std::wstring> userFiles = {profile + L"\\.tsumikifude", profile + L"\\学習.txt",
-                                               folder + L"\\tsumikifude.xml",
-                                               folder + L"\\tsumikifude-learning.txt"};
+  const std::wstring programProfile = profile + L"\\" + kProfileName;
+  const std::vector<std::wstring> userFiles = {
+      programProfile + L"\\.tsumikifude", programProfile + L"\\学習.txt",
+      folder + L"\\tsumikifude.xml", folder + L"\\tsumikifude-learning.txt"};
   writeFile(userFiles[2], "<configuration/>\n");
   writeFile(userFiles[3], ";; okuri-ari entries.\n;; okuri-nasi entries.\n");
   for (const std::wstring& file : userFiles) WINE_CHECK(exists(file));

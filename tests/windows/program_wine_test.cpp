@@ -5,7 +5,7 @@
 // program is closed with WM_CLOSE, and keys then reach notepad untouched; a second copy is
 // refused, a key that a killed copy held is let go by the next one, and the end of the session
 // saves the learnt words. The configuration, the dictionary and the learning file are in
-// %USERPROFILE%, the last two under Japanese names.
+// %USERPROFILE%, which is a folder of a Japanese name, the last two under Japanese names too.
 #include <windows.h>
 
 #include <imm.h>
@@ -17,6 +17,7 @@
 #include "platform/win32/win32_desktop.h"
 #include "tests/windows/imm_probe.h"
 #include "tests/windows/notepad_testing.h"
+#include "tests/windows/program_profile.h"
 #include "tests/windows/wine_testing.h"
 #include "text/wide_text_win32.h"
 
@@ -59,10 +60,15 @@ constexpr char kDictionary[] =
     "\x82\xa9\x82\xf1\x82\xb6 /\x8a\xbf\x8e\x9a/\x8a\xb4\x82\xb6/\n";
 constexpr char kReadingSjis[] = "\x82\xa9\x82\xf1\x82\xb6";
 
+// The profile folder under a Japanese name (the user's name is in it on Windows): the program
+// started from here takes it as its home.
 std::wstring home() {
   const wchar_t* profile = _wgetenv(L"USERPROFILE");
   if (!profile || !*profile) desktopUnavailable("USERPROFILE is not set");
-  return profile;
+  const std::wstring japanese = std::wstring(profile) + L"\\" + kProfileName;
+  CreateDirectoryW(japanese.c_str(), nullptr);
+  _wputenv_s(L"USERPROFILE", japanese.c_str());
+  return japanese;
 }
 
 void writeFile(const std::wstring& path, const std::string& bytes) {
