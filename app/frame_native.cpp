@@ -1,6 +1,7 @@
 #include "app/frame_native.h"
 
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include "app/hook_libraries.h"
@@ -21,16 +22,32 @@ gboolean onMapped(GtkWidget* widget, GdkEvent*, gpointer) {
   return FALSE;
 }
 
+void keyMessage(TsumikiFrame* frame, const long message[3]) {
+  // A key the keyboard's guard gave back while the program did not answer is not handled.
+  if (HookLibraries::takeKeyMessage(message[2])) frame->handleKeyMessage(message[0], message[1]);
+}
+
 GdkFilterReturn onEvent(GdkXEvent* native, GdkEvent*, gpointer data) {
   XEvent* event = static_cast<XEvent*>(native);
   if (event->type != ClientMessage) return GDK_FILTER_CONTINUE;
   if (event->xclient.message_type != HookLibraries::keyMessage()) return GDK_FILTER_CONTINUE;
-  // A key the keyboard's guard gave back while the program did not answer is not handled.
-  if (!HookLibraries::takeKeyMessage(event->xclient.data.l[2])) return GDK_FILTER_REMOVE;
-  static_cast<TsumikiFrame*>(data)->handleKeyMessage(event->xclient.data.l[0],
-                                                     event->xclient.data.l[1]);
+  const long message[3] = {event->xclient.data.l[0], event->xclient.data.l[1],
+                           event->xclient.data.l[2]};
+  keyMessage(static_cast<TsumikiFrame*>(data), message);
   return GDK_FILTER_REMOVE;
 }
+
+// The key channel's messages, in the order written, on the GUI thread.
+gboolean onKeyChannel(gint, GIOCondition, gpointer data) {
+  long message[3];
+  while (HookLibraries::readKeyMessage(message))
+    keyMessage(static_cast<TsumikiFrame*>(data), message);
+  return G_SOURCE_CONTINUE;
+}
+
+// The key channel's source and the frame it serves (one frame takes keys at a time).
+GSource* keyChannelSource = nullptr;
+TsumikiFrame* keyChannelFrame = nullptr;
 
 }  // namespace
 
@@ -40,11 +57,25 @@ unsigned long frameWindowId(TsumikiFrame* frame) {
 
 void installKeyMessageFilter(TsumikiFrame* frame) {
   gdk_window_add_filter(frameGdkWindow(frame), onEvent, frame);
+  const int channel = HookLibraries::openKeyChannel();
+  if (channel < 0 || keyChannelSource) return;
+  keyChannelSource = g_unix_fd_source_new(channel, G_IO_IN);
+  g_source_set_callback(keyChannelSource, G_SOURCE_FUNC(onKeyChannel), frame, nullptr);
+  // As X events are: a key that comes while a nested loop runs (a dialog's) is handled then.
+  g_source_set_can_recurse(keyChannelSource, TRUE);
+  g_source_attach(keyChannelSource, nullptr);
+  keyChannelFrame = frame;
 }
 
 void removeKeyMessageFilter(TsumikiFrame* frame) {
   if (GdkWindow* window = gtk_widget_get_window(frame->GetHandle()))
     gdk_window_remove_filter(window, onEvent, frame);
+  if (keyChannelSource && keyChannelFrame == frame) {
+    g_source_destroy(keyChannelSource);
+    g_source_unref(keyChannelSource);
+    keyChannelSource = nullptr;
+    keyChannelFrame = nullptr;
+  }
 }
 
 void keepFocusWhenShown(TsumikiFrame* frame) {

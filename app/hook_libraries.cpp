@@ -20,6 +20,8 @@ void uninstallKeyHook() { UninstallHook(); }
 unsigned long keyMessage() { return GetUniqueMessage(); }
 bool keyHookUnguarded() { return KeywardenUnguarded() != 0; }
 bool takeKeyMessage(long serial) { return KeywardenTakeKey(serial) != 0; }
+int openKeyChannel() { return KeywardenOpenKeyChannel(); }
+bool readKeyMessage(long message[3]) { return KeywardenReadKey(message) != 0; }
 
 #ifdef TSUMIKI_HAVE_INPUTPILOT
 bool installInputPilot(unsigned long window) { return InstallInputPilot(window); }

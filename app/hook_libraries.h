@@ -22,6 +22,11 @@ bool keyHookUnguarded();
 // answer in time), or the message is the guard's probe. Taking messages keeps the keyboards
 // with the tool.
 bool takeKeyMessage(long serial);
+// Has the key messages of the hook installed next come through a descriptor, not the X server:
+// answers it (readable while messages wait), or -1 when they stay X messages.
+int openKeyChannel();
+// One waiting message of that channel as the X message's data.l[0..2]; false when none waits.
+bool readKeyMessage(long message[3]);
 
 // InputPilot: false when it cannot be installed (another copy of the program runs).
 bool installInputPilot(unsigned long window);

@@ -26,6 +26,7 @@ class Hook {
     pid_t pid = 0;
     Handover* handover = nullptr;  // shared with the program
     long lastSerial = 0;           // serials go on from here
+    int keyChannel = -1;           // the messages' socket; -1: ClientMessages to the window
   };
   // Opens $DISPLAY, checks the window, grabs every keyboard but the core XTEST one. Nothing
   // (and no grab left) when any of that fails, with a one-line reason.

@@ -66,4 +66,11 @@ int KeywardenTakeKey(long serial) {
   Keywarden::Handover* handover = Keywarden::GuardLink::handover();
   return handover ? handover->take(serial) : 1;
 }
+
+int KeywardenOpenKeyChannel(void) {
+  std::lock_guard<std::mutex> lock(installMutex);
+  return Keywarden::GuardLink::openKeyChannel();
+}
+
+int KeywardenReadKey(long message[3]) { return Keywarden::GuardLink::readKey(message) ? 1 : 0; }
 }

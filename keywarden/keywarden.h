@@ -5,6 +5,7 @@
  *   data.l[0] = wParam: the virtual-key code in the low byte (0 for a probe, below),
  *   data.l[1] = lParam: 0 for a press, 1 for a release,
  *   data.l[2] = the message's serial number, rising, for KeywardenTakeKey.
+ * (or, after KeywardenOpenKeyChannel, as the same three numbers on a socket, below).
  * A held key is reported as repeated presses. The tool's own keystrokes are never reported.
  *
  * The keyboards are held by a guard process (keywarden-guard), not by the calling process, so
@@ -61,6 +62,15 @@ KEYWARDEN_EXPORT int KeywardenUnguarded(void);
 /* The window is about to handle key message `serial`: non-zero when it should, 0 when the key
  * was given back to the applications already, or the message is a probe. */
 KEYWARDEN_EXPORT int KeywardenTakeKey(long serial);
+/* The key messages through a socket instead of the X server, one hop less: call before
+ * InstallHook; every guard this process starts from then on writes its messages there, in
+ * order, and sends no ClientMessage. Answers the descriptor to watch (readable when messages
+ * wait; the process keeps it open for good), or -1 when no socket can be made (the messages
+ * then stay ClientMessages). */
+KEYWARDEN_EXPORT int KeywardenOpenKeyChannel(void);
+/* Reads one waiting message from that descriptor into message[0..2] (wParam, lParam, serial,
+ * as data.l[0..2] above) without waiting: non-zero when one was read. */
+KEYWARDEN_EXPORT int KeywardenReadKey(long message[3]);
 
 #ifdef __cplusplus
 }

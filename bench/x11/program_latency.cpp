@@ -6,6 +6,7 @@
 //   - the word かんじ → 漢字 (kana mode, the reading typed, then the key that chooses it),
 //   - xdotool key and xdotool type as the peer.
 // Prints medians, 99th percentiles and ratios only.
+//   x11-program-latency [BLOCKS [PROGRAM]]   (4 blocks of 50 of each; the build's tsumikifude)
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -107,6 +108,8 @@ class Bench {
 
 int main(int argc, char** argv) {
   const int blocks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
+  // Another build of the program (an older one, to compare in the same kind of run).
+  const std::string programFile = argc > 2 ? argv[2] : programPath();
   char runtime[] = "/tmp/tsumikifude-bench-XXXXXX";
   if (!mkdtemp(runtime)) return 1;
   setenv("XDG_RUNTIME_DIR", runtime, 1);
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
             sampleConfiguration(home.file("dictionary.sjis"), home.file("learning.txt")));
   Figures keyHop, key, wordHop, word, xkey, xtype;
   {
-    ProgramRun program(programPath(), home.path(), bench.server.displayName());
+    ProgramRun program(programFile, home.path(), bench.server.displayName());
     if (!waitUntil([&] { return std::filesystem::exists(block); }, 20s)) {
       std::fprintf(stderr, "program-latency: the program did not start:\n%s",
                    program.errorOutput().c_str());

@@ -37,7 +37,7 @@ class Guard : public ::testing::Test {
     harness = std::make_unique<HarnessKeyboard>(server->displayName());
     display = XOpenDisplay(server->displayName().c_str());
     ASSERT_NE(display, nullptr);
-    program = std::make_unique<HookProgram>();
+    program = std::make_unique<HookProgram>(keyChannel());
     ASSERT_TRUE(program->installed()) << "the hook program could not install Keywarden";
     // The program handles the keys it is given by passing them on.
     harness->tap('A');
@@ -46,6 +46,9 @@ class Guard : public ::testing::Test {
     ASSERT_TRUE(receiver->waitForText("a"));
     receiver->clear();
   }
+  // Whether the program takes its key messages through the key channel, not the X server.
+  virtual bool keyChannel() const { return false; }
+
   void TearDown() override {
     program.reset();
     if (display) XCloseDisplay(display);
@@ -102,9 +105,12 @@ class Guard : public ::testing::Test {
 struct Ending {
   const char* name;
   int signal;  // 0: its display connection is killed, as xkill does
+  bool keyChannel = false;
 };
 
-class GuardOnEnd : public Guard, public ::testing::WithParamInterface<Ending> {};
+class GuardOnEnd : public Guard, public ::testing::WithParamInterface<Ending> {
+  bool keyChannel() const override { return GetParam().keyChannel; }
+};
 
 TEST_P(GuardOnEnd, NoKeyTheProgramPressedStaysDownAndTheKeyboardsWork) {
   holdThroughProgram(kShift);
@@ -128,7 +134,8 @@ TEST_P(GuardOnEnd, NoKeyTheProgramPressedStaysDownAndTheKeyboardsWork) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, GuardOnEnd,
                          ::testing::Values(Ending{"kill9", SIGKILL}, Ending{"crash", SIGSEGV},
-                                           Ending{"xkill", 0}),
+                                           Ending{"xkill", 0},
+                                           Ending{"kill9KeyChannel", SIGKILL, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Stopped with SIGSTOP, or its main thread busy for seconds: the keys typed meanwhile reach
@@ -137,9 +144,12 @@ INSTANTIATE_TEST_SUITE_P(Endings, GuardOnEnd,
 struct Stall {
   const char* name;
   bool stop;  // SIGSTOP, else a main thread that does not answer for 6 s
+  bool keyChannel = false;
 };
 
-class GuardOnStall : public Guard, public ::testing::WithParamInterface<Stall> {};
+class GuardOnStall : public Guard, public ::testing::WithParamInterface<Stall> {
+  bool keyChannel() const override { return GetParam().keyChannel; }
+};
 
 TEST_P(GuardOnStall, KeysTypedMeanwhileArriveOnceInOrder) {
   holdThroughProgram(kShift);
@@ -166,7 +176,9 @@ TEST_P(GuardOnStall, KeysTypedMeanwhileArriveOnceInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stalls, GuardOnStall,
-                         ::testing::Values(Stall{"stopped", true}, Stall{"busy", false}),
+                         ::testing::Values(Stall{"stopped", true}, Stall{"busy", false},
+                                           Stall{"stoppedKeyChannel", true, true},
+                                           Stall{"busyKeyChannel", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A key physically held while the program stalls goes to the application with the rest, and

@@ -5,6 +5,8 @@
 //   press VK / release VK   hold or release a key through XTest, as the tool does
 //   stall MS                the main thread stops answering for MS milliseconds
 //   uninstall               removes the hook and prints "uninstalled"
+// Started as "keywarden_hook_holder channel", it takes the key messages through Keywarden's key
+// channel, and none as X messages.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
@@ -41,9 +43,22 @@ void command(Display* display, const Tsumiki::Keymap& keymap, const char* line) 
   std::fflush(stdout);
 }
 
+// Hands a taken key message on as the key it is.
+void handle(Display* display, const Tsumiki::Keymap& keymap, const long message[3]) {
+  if (!KeywardenTakeKey(message[2])) return;
+  int vk = static_cast<int>(message[0] & 0xFF);
+  bool up = message[1] != 0;
+  std::printf("%x %d\n", vk, up ? 1 : 0);
+  std::fflush(stdout);
+  XTestFakeKeyEvent(display, keymap.keycodeForVk(vk), up ? False : True, CurrentTime);
+  XFlush(display);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int channel = argc > 1 && !std::strcmp(argv[1], "channel") ? KeywardenOpenKeyChannel() : -1;
+  if (argc > 1 && channel < 0) return 1;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
   Tsumiki::Keymap keymap;
@@ -57,22 +72,22 @@ int main() {
     std::printf("failed\n");
   }
   std::fflush(stdout);
-  pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {0, POLLIN, 0}};
+  pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0}, {0, POLLIN, 0}, {channel, POLLIN, 0}};
   char line[64];
   for (;;) {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type != ClientMessage || event.xclient.message_type != message) continue;
-      if (!KeywardenTakeKey(event.xclient.data.l[2])) continue;
-      int vk = static_cast<int>(event.xclient.data.l[0] & 0xFF);
-      bool up = event.xclient.data.l[1] != 0;
-      std::printf("%x %d\n", vk, up ? 1 : 0);
-      std::fflush(stdout);
-      XTestFakeKeyEvent(display, keymap.keycodeForVk(vk), up ? False : True, CurrentTime);
-      XFlush(display);
+      // Through the channel, nothing comes as an X message: one would be a fault.
+      if (event.type != ClientMessage || event.xclient.message_type != message || channel >= 0)
+        continue;
+      const long data[3] = {event.xclient.data.l[0], event.xclient.data.l[1],
+                            event.xclient.data.l[2]};
+      handle(display, keymap, data);
     }
-    poll(fds, 2, -1);
+    long data[3];
+    while (KeywardenReadKey(data)) handle(display, keymap, data);
+    poll(fds, channel >= 0 ? 3 : 2, -1);
     if (fds[1].revents) {
       if (fgets(line, sizeof line, stdin)) {
         command(display, keymap, line);

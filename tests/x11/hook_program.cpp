@@ -7,9 +7,10 @@
 
 namespace Tsumiki::Testing {
 
-HookProgram::HookProgram() {
+HookProgram::HookProgram(bool keyChannel) {
   LaunchOptions launch;
   launch.argv = {KEYWARDEN_HOOK_HOLDER};
+  if (keyChannel) launch.argv.push_back("channel");
   launch.pipeStdin = true;
   launch.pipeStdout = true;
   launch.inheritOutput = true;  // its standard error is the test's

@@ -17,7 +17,8 @@ namespace Tsumiki::Testing {
 class HookProgram {
  public:
   // Starts it on $DISPLAY and waits for its first line; installed() tells how that went.
-  HookProgram();
+  // `keyChannel`: it takes the key messages through Keywarden's key channel.
+  explicit HookProgram(bool keyChannel = false);
   ~HookProgram();  // kill -9, if it still runs
   HookProgram(const HookProgram&) = delete;
   HookProgram& operator=(const HookProgram&) = delete;
