@@ -76,6 +76,11 @@ bool folderOpenToAll(const std::string& path);
 // and `make`. Empty, with `error` set, when there is none that no one else can write.
 std::string privateFolder(bool make, std::string& error);
 
+// This user's folder for files that can be made again ($XDG_CACHE_HOME/tsumikifude, else
+// ~/.cache/tsumikifude), made (0700) when missing and `make`. Empty, with `error` set, when
+// there is none that no one else can write, and always on Windows.
+std::string cacheFolder(bool make, std::string& error);
+
 struct FileSave {
   bool ok = false;
   std::string error;           // on failure: one line, "FILE: what failed: reason"

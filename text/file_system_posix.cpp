@@ -210,14 +210,17 @@ bool folderOpenToAll(const std::string& path) {
   return ::stat(directoryOf(path).c_str(), &folder) == 0 && openToAll(folder);
 }
 
-std::string privateFolder(bool make, std::string& error) {
+namespace {
+
+// $`variable`/tsumikifude, else HOME/`fallback`/tsumikifude: privateFolder and cacheFolder.
+std::string userFolder(const char* variable, const char* fallback, bool make, std::string& error) {
   std::string base;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
-    base = state;
+  if (const char* set = std::getenv(variable); set && set[0] == '/') {
+    base = set;
   } else {
     const std::string home = homeDirectoryPath();
     if (home.empty()) return error = "no home folder", std::string();
-    base = home + "/.local/state";
+    base = home + fallback;
   }
   const std::string folder = base + "/tsumikifude";
   if (int code = make ? makeFolders(folder) : 0) {
@@ -230,6 +233,16 @@ std::string privateFolder(bool make, std::string& error) {
     return error = folder + ": not a folder of this user's only", std::string();
   }
   return folder;
+}
+
+}  // namespace
+
+std::string privateFolder(bool make, std::string& error) {
+  return userFolder("XDG_STATE_HOME", "/.local/state", make, error);
+}
+
+std::string cacheFolder(bool make, std::string& error) {
+  return userFolder("XDG_CACHE_HOME", "/.cache", make, error);
 }
 
 FileRead readDictionaryFile(const std::string& path, std::string& contents) {

@@ -176,6 +176,11 @@ std::string privateFolder(bool make, std::string& error) {
   return folder;
 }
 
+std::string cacheFolder(bool, std::string& error) {
+  error = "no dictionary cache on Windows";
+  return std::string();
+}
+
 FileRead readDictionaryFile(const std::string& path, std::string& contents) {
   FileRead result;
   auto failed = [&](FileRead::Status status, std::string reason) {

@@ -17,12 +17,12 @@ standard=" algorithm any array atomic bitset cassert cctype cerrno cfloat charco
 standard=$(echo $standard)
 standard=" $standard "
 
+shopt -s nullglob
 found=()
 for folder in "$@"; do
   sources=("$root/$folder"/*.h "$root/$folder"/*.cpp)
-  [ -e "${sources[0]}" ] || { echo "$root/$folder: no sources (wrong folder?)"; exit 1; }
+  [ ${#sources[@]} -gt 0 ] || { echo "$root/$folder: no sources (wrong folder?)"; exit 1; }
   for file in "${sources[@]}"; do
-    [ -e "$file" ] || continue
     while IFS= read -r hit; do
       number=${hit%%:*}
       line=${hit#*:}
