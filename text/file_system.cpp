@@ -2,6 +2,8 @@
 // file_system_posix.cpp and file_system_win32.cpp.
 #include "text/file_system.h"
 
+#include <thread>
+
 namespace Tsumiki {
 
 bool FileStamp::operator==(const FileStamp& other) const {
@@ -31,6 +33,40 @@ bool replaceFile(const std::string& path, const std::string& contents, std::stri
   FileSave saved = replaceFile(path, contents);
   if (!saved.ok) error = saved.error;
   return saved.ok;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : handle(other.handle) { other.handle = -1; }
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  std::swap(handle, other.handle);
+  return *this;
+}
+
+bool FileLock::waitFor(const std::function<Try(std::string& reason)>& tryLock,
+                       const std::string& locked, std::chrono::milliseconds wait,
+                       std::string& error) {
+  // A writer stopped while it holds the lock must not hold this one forever.
+  const auto until = std::chrono::steady_clock::now() + wait;
+  while (true) {
+    std::string reason;
+    switch (tryLock(reason)) {
+      case Try::Locked:
+        return true;
+      case Try::Failed:
+        error = locked + ": locking failed: " + reason;
+        return false;
+      case Try::Busy:
+        break;
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      const std::string spoken = wait.count() % 1000 == 0
+                                     ? std::to_string(wait.count() / 1000) + " s"
+                                     : std::to_string(wait.count()) + " ms";
+      error = locked + ": another program has held this lock for " + spoken;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace Tsumiki

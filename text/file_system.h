@@ -136,6 +136,13 @@ class FileLock {
   bool held() const { return handle != -1; }
 
  private:
+  enum class Try { Locked, Busy, Failed };
+  // The bounded wait of take on every system: asks `tryLock` (which words `reason` when it
+  // fails) every 5 ms until it answers Locked or Failed or `wait` has passed; false, with
+  // `error` one line naming the file `locked`, unless it was Locked.
+  static bool waitFor(const std::function<Try(std::string& reason)>& tryLock,
+                      const std::string& locked, std::chrono::milliseconds wait,
+                      std::string& error);
   intptr_t handle = -1;
 };
 

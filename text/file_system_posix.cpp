@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "text/file_system.h"
@@ -130,11 +129,6 @@ int makeFolders(const std::string& directory) {
 }
 
 bool openToAll(const struct stat& folder) { return (folder.st_mode & S_IWOTH) != 0; }
-
-std::string spoken(std::chrono::milliseconds wait) {
-  if (wait.count() % 1000 == 0) return std::to_string(wait.count() / 1000) + " s";
-  return std::to_string(wait.count()) + " ms";
-}
 
 }  // namespace
 
@@ -411,13 +405,6 @@ FileSave writeInPlace(const std::string& path, const std::string& contents,
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-FileLock::FileLock(FileLock&& other) noexcept : handle(other.handle) { other.handle = -1; }
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  std::swap(handle, other.handle);
-  return *this;
-}
-
 FileLock::~FileLock() {
   if (handle != -1) ::close(static_cast<int>(handle));  // closing releases the flock
 }
@@ -453,19 +440,17 @@ FileLock FileLock::take(const std::string& path, uint32_t mode, std::chrono::mil
     error = locked + ": cannot lock the file: it is not a regular file";
     return FileLock();
   }
-  // A bounded wait: a writer stopped while it holds the lock must not hold this one forever.
-  const auto until = std::chrono::steady_clock::now() + wait;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int code = errno;
-    if (code == EINTR) continue;
-    if (code != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
-      ::close(fd);
-      error = code == EWOULDBLOCK
-                  ? locked + ": another program has held this lock for " + spoken(wait)
-                  : locked + ": locking failed: " + std::strerror(code);
-      return FileLock();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool held = waitFor(
+      [&](std::string& reason) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Try::Locked;
+        if (errno == EWOULDBLOCK || errno == EINTR) return Try::Busy;
+        reason = std::strerror(errno);
+        return Try::Failed;
+      },
+      locked, wait, error);
+  if (!held) {
+    ::close(fd);
+    return FileLock();
   }
   FileLock lock;
   lock.handle = fd;
