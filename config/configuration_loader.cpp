@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "config/holder_factory.h"
-#include "conversion/dictionary_file.h"
+#include "text/file_system.h"
 
 namespace Tsumiki {
 

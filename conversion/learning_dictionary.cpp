@@ -5,8 +5,8 @@
 #include <istream>
 #include <iterator>
 
-#include "conversion/dictionary_file.h"
 #include "conversion/learning_saver.h"
+#include "text/file_system.h"
 #include "text/load_notes.h"
 #include "text/program_directory.h"
 

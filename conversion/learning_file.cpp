@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 namespace Tsumiki {
 namespace {
@@ -17,6 +18,20 @@ std::atomic<int64_t> lockWaitMs{5000};
 int64_t nowNs() {
   using namespace std::chrono;
   return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// replaceFile, and then the leftovers of older versions' killed saves of the same file: those
+// that hold what a learning file starts with, not a user's file that happens to be named alike.
+FileSave replaceLearningFile(const std::string& path, const std::string& contents, uint32_t mode) {
+  FileSave saved = replaceFile(path, contents, mode);
+  const std::string_view header = kLearningHeader;
+  for (const std::string& leftover : saved.olderLeftovers) {
+    std::string bytes;
+    if (readDictionaryFile(leftover, bytes).status == FileRead::Read &&
+        std::string_view(bytes).substr(0, header.size()) == header)
+      removeFile(leftover);
+  }
+  return saved;
 }
 
 // Words that no TLearningFile could save, by the file they belong to, for the next one.
@@ -261,7 +276,7 @@ TLearningFile::Result TLearningFile::save() {
   addChanges(next, pending);
   const std::string contents = next.text();
   if (now.exists) keepBackup(now, contents);
-  FileSave saved = replaceFile(target, contents, modeFor(target));
+  FileSave saved = replaceLearningFile(target, contents, modeFor(target));
   if (!saved.ok && saved.folderRefused && now.exists) {
     // The folder will not take our file; the file itself may still be writable.
     const std::string detour = saved.error;
@@ -335,7 +350,7 @@ void TLearningFile::park(const std::string& why, Result& result) {
   TLearningTable words;
   words.readText(kept, loadMaxCount);
   addChanges(words, pending);
-  const FileSave saved = replaceFile(unsaved, words.text(), unsavedMode(unsaved));
+  const FileSave saved = replaceLearningFile(unsaved, words.text(), unsavedMode(unsaved));
   if (!saved.ok) {
     result.lines.push_back(why + "; learnt words are kept for the next save (" + saved.error + ")");
     return;
@@ -378,7 +393,7 @@ FileSave TLearningFile::writeThroughJournal(const std::string& contents,
       error = file + ": not written in place: no journal could be kept (" + why + ")";
       return false;
     }
-    const FileSave kept = replaceFile(journal, contents, 0600);
+    const FileSave kept = replaceLearningFile(journal, contents, 0600);
     if (!kept.ok) {
       journal.clear();
       error = file + ": not written in place: " + kept.error;
@@ -418,7 +433,7 @@ void TLearningFile::keepBackup(const FileStamp& old, const std::string& newConte
   std::string bytes;
   if (readDictionaryFile(target, bytes).status != FileRead::Read) return;
   // Best effort: a directory that takes no new file gets no copy, and the save goes on.
-  replaceFile(backup, bytes, copyMode());
+  replaceLearningFile(backup, bytes, copyMode());
 }
 
 }  // namespace Tsumiki

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/dictionary_file.h"
 #include "conversion/learning_table.h"
+#include "text/file_system.h"
 
 namespace Tsumiki {
 

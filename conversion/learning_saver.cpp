@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "conversion/background_priority.h"
+#include "text/thread_priority.h"
 
 namespace Tsumiki {
 namespace {

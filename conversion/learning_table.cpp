@@ -212,7 +212,7 @@ void TLearningTable::forEachPair(
 }
 
 void TLearningTable::write(std::ostream& out) const {
-  out << ";; okuri-ari entries.\n;; okuri-nasi entries.\n";
+  out << kLearningHeader;
   // Pairs the format cannot hold are left out: written, they would read back as other, wrong
   // entries (a candidate such as "1/2", or a reading with a space).
   for (const auto& entry : entries) {

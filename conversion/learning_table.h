@@ -12,6 +12,9 @@
 
 namespace Tsumiki {
 
+// The first lines of every learning file this tool writes.
+constexpr const char kLearningHeader[] = ";; okuri-ari entries.\n;; okuri-nasi entries.\n";
+
 // Readings in ascending byte order; the words of a reading sorted by count, descending, equal
 // counts in the order they got that count. Not thread-safe.
 class TLearningTable {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "conversion/dictionary_file.h"
-#include "conversion/mapped_file.h"
 #include "conversion/skk_index.h"
 #include "conversion/skk_line_reader.h"
 #include "text/dictionary_encoding.h"
+#include "text/file_system.h"
 #include "text/load_notes.h"
+#include "text/mapped_file.h"
 
 namespace Tsumiki {
 

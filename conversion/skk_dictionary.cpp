@@ -5,12 +5,12 @@
 #include <istream>
 #include <iterator>
 
-#include "conversion/dictionary_file.h"
-#include "conversion/mapped_file.h"
 #include "conversion/skk_annotations.h"
 #include "conversion/skk_cache.h"
 #include "text/ascii_case.h"
+#include "text/file_system.h"
 #include "text/load_notes.h"
+#include "text/mapped_file.h"
 #include "text/program_directory.h"
 #include "text/shift_jis_check.h"
 

@@ -111,16 +111,8 @@ TTranscoded fromUtf8(std::string_view bytes) {
     if (code < 0x10000) {
       uint32_t& cached = table[code];
       if (cached == kNone) {
-        char utf8[3];
-        size_t size = 0;
-        if (code < 0x800) {
-          utf8[size++] = static_cast<char>(0xC0 | code >> 6);
-        } else {
-          utf8[size++] = static_cast<char>(0xE0 | code >> 12);
-          utf8[size++] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        }
-        utf8[size++] = static_cast<char>(0x80 | (code & 0x3F));
-        cached = entryFor(toSjis.one(utf8, size));
+        char utf8[4];
+        cached = entryFor(toSjis.one(utf8, encodeUtf8(code, utf8)));
       }
       entry = cached;
     }

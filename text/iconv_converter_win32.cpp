@@ -125,19 +125,6 @@ size_t decodeCp932(const TCp932Tables& t, const unsigned char* p, size_t left, c
   return length;
 }
 
-void appendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Converts the character at `p`; its length, or 0 when it does not convert.
 size_t convertOne(TPair pair, const unsigned char* p, size_t left, std::string& out) {
   switch (pair) {

@@ -5,8 +5,11 @@
 
 namespace Tsumiki {
 
-// The directory of the running executable (/proc/self/exe) unless one was set.
+// The directory of the running executable unless one was set.
 std::string programDirectory();
+// The directory of the running executable as the system has it (/proc/self/exe,
+// GetModuleFileNameW); empty when it does not say.
+std::string executableDirectory();
 // Overrides it (tsumiki-replay --appdir, tests).
 void setProgramDirectory(std::string directory);
 // The file an "href" value (Shift_JIS) names, as a UTF-8 path: an absolute href ("/...") as

@@ -2,19 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 
-#include "text/cp932.h"
 #include "text/program_directory.h"
 #include "text/wide_text_win32.h"
 
 namespace Tsumiki {
-namespace {
-
-std::optional<std::string>& chosenDirectory() {
-  static std::optional<std::string> directory;
-  return directory;
-}
 
 std::string executableDirectory() {
   std::wstring path(MAX_PATH, L'\0');
@@ -31,20 +23,6 @@ std::string executableDirectory() {
   return slash == std::wstring::npos ? std::string() : utf8FromWide(path.substr(0, slash));
 }
 
-bool isAbsolute(const std::string& name) {
-  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return true;  // this drive, or UNC
-  return name.size() >= 3 && name[1] == ':' && (name[2] == '\\' || name[2] == '/');
-}
-
-}  // namespace
-
-std::string programDirectory() {
-  if (!chosenDirectory()) chosenDirectory() = executableDirectory();
-  return *chosenDirectory();
-}
-
-void setProgramDirectory(std::string directory) { chosenDirectory() = std::move(directory); }
-
 std::string homeDirectoryPath() {
   if (const wchar_t* profile = _wgetenv(L"USERPROFILE"); profile && *profile)
     return utf8FromWide(profile);
@@ -59,15 +37,6 @@ std::string withoutDotSegments(const std::string& path) {
   if (!dots) return path;
   // By the letters only: Windows resolves ".." in a path that way too.
   return given.lexically_normal().generic_u8string();
-}
-
-std::string resolveHref(const std::string& href) {
-  // Paths go to the Win32 calls in UTF-8 (wideFromUtf8); the value arrives in Shift_JIS.
-  const std::string name = cp932ToUtf8(href).value_or(href);
-  if (isAbsolute(name)) return withoutDotSegments(name);
-  if (name == "~" || name.compare(0, 2, "~/") == 0 || name.compare(0, 2, "~\\") == 0)
-    return withoutDotSegments(homeDirectoryPath() + name.substr(1));
-  return withoutDotSegments(programDirectory() + "/" + name);
 }
 
 }  // namespace Tsumiki

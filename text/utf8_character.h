@@ -1,8 +1,9 @@
-// One character of UTF-8 text, decoded by the rules of RFC 3629.
+// One character of UTF-8 text, decoded and encoded by the rules of RFC 3629.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Tsumiki {
 
@@ -24,6 +25,36 @@ inline size_t decodeUtf8(const unsigned char* p, size_t left, uint32_t& code) {
     return code >= 0x10000 && code <= 0x10FFFF ? 4 : 0;
   }
   return 0;
+}
+
+// Writes the code point `code` (at most U+10FFFF, no surrogate) as UTF-8 at `out`, which has
+// room for four bytes; the number of bytes written.
+inline size_t encodeUtf8(uint32_t code, char* out) {
+  if (code < 0x80) {
+    out[0] = static_cast<char>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = static_cast<char>(0xC0 | code >> 6);
+    out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | code >> 12);
+    out[1] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | code >> 18);
+  out[1] = static_cast<char>(0x80 | (code >> 12 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (code >> 6 & 0x3F));
+  out[3] = static_cast<char>(0x80 | (code & 0x3F));
+  return 4;
+}
+
+inline void appendUtf8(std::string& out, uint32_t code) {
+  char bytes[4];
+  out.append(bytes, encodeUtf8(code, bytes));
 }
 
 }  // namespace Tsumiki

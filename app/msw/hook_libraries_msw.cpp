@@ -16,6 +16,21 @@ HWND windowOf(std::uint32_t window) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(window));
 }
 
+// The running copy's window, as InputPilot's shared block names it; null when none runs.
+HWND runningCopyWindow() {
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, InputPilot::kSharedName);
+  if (!mapping) return nullptr;
+  HWND window = nullptr;
+  if (const auto* block = static_cast<const InputPilot::SharedBlock*>(
+          MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(InputPilot::SharedBlock)))) {
+    if (block->installed) window = windowOf(block->ownerWindow);
+    UnmapViewOfFile(block);
+  }
+  CloseHandle(mapping);
+  // A copy that was killed leaves the flag set: only a window that still exists counts.
+  return window && IsWindow(window) ? window : nullptr;
+}
+
 }  // namespace
 
 // Only the low byte of InstallHook's answer counts.
@@ -33,21 +48,6 @@ bool takeKeyMessage(long) { return true; }
 
 bool installInputPilot(unsigned long window) { return InstallInputPilot(windowOf(window)); }
 void uninstallInputPilot() { UninstallInputPilot(); }
-// The running copy's window, as InputPilot's shared block names it; null when none runs.
-HWND runningCopyWindow() {
-  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, InputPilot::kSharedName);
-  if (!mapping) return nullptr;
-  HWND window = nullptr;
-  if (const auto* block = static_cast<const InputPilot::SharedBlock*>(
-          MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(InputPilot::SharedBlock)))) {
-    if (block->installed) window = windowOf(block->ownerWindow);
-    UnmapViewOfFile(block);
-  }
-  CloseHandle(mapping);
-  // A copy that was killed leaves the flag set: only a window that still exists counts.
-  return window && IsWindow(window) ? window : nullptr;
-}
-
 std::string runningCopyMessage() {
   HWND window = runningCopyWindow();
   if (!window) return "";

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "conversion/dictionary_file.h"
 #include "conversion/learning_dictionary.h"
 #include "conversion/skk_dictionary.h"
 #include "text/cp932.h"
+#include "text/file_system.h"
 #include "text/sjis_char_separator.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "conversion/dictionary_file.h"
 #include "conversion/learning_dictionary.h"
 #include "conversion/learning_saver.h"
 #include "conversion/learning_table.h"
+#include "text/file_system.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "text/utf8_character.h"
+
 namespace Tsumiki {
 namespace {
 
@@ -24,17 +26,7 @@ std::optional<std::string> byIconv(const std::string& utf8) {
 
 std::string utf8Of(uint32_t code) {
   std::string s;
-  if (code < 0x80) {
-    s += char(code);
-  } else if (code < 0x800) {
-    s += char(0xC0 | code >> 6), s += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    s += char(0xE0 | code >> 12), s += char(0x80 | (code >> 6 & 0x3F)),
-        s += char(0x80 | (code & 0x3F));
-  } else {
-    s += char(0xF0 | code >> 18), s += char(0x80 | (code >> 12 & 0x3F));
-    s += char(0x80 | (code >> 6 & 0x3F)), s += char(0x80 | (code & 0x3F));
-  }
+  appendUtf8(s, code);
   return s;
 }
 

@@ -9,6 +9,7 @@
 
 #include "text/cp932.h"
 #include "text/eucjp_ms.h"
+#include "text/utf8_character.h"
 
 #ifndef _WIN32
 #include "text/iconv_converter.h"
@@ -29,14 +30,7 @@ class TDigest {
 
 std::string utf8Of(uint32_t code) {
   std::string s;
-  if (code < 0x80) {
-    s += char(code);
-  } else if (code < 0x800) {
-    s += char(0xC0 | code >> 6), s += char(0x80 | (code & 0x3F));
-  } else {
-    s += char(0xE0 | code >> 12), s += char(0x80 | (code >> 6 & 0x3F)),
-        s += char(0x80 | (code & 0x3F));
-  }
+  appendUtf8(s, code);
   return s;
 }
 

@@ -18,16 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-HWND makeWindow() {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"InputPilotProgram";
-  RegisterClassW(&windowClass);
-  return CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                         windowClass.hInstance, nullptr);
-}
-
 // The block as another process sees it.
 InputPilot::SharedBlock readBlock() {
   InputPilot::SharedBlock copy{};
@@ -52,14 +42,15 @@ bool becomes(UINT question, LRESULT expected) {
 int main(int argc, char** argv) {
   // Run as another program: installs and ends without uninstalling; exit status 1 when the
   // install succeeded.
-  if (argc > 1 && std::string(argv[1]) == "--install") return InstallInputPilot(makeWindow());
+  if (argc > 1 && std::string(argv[1]) == "--install")
+    return InstallInputPilot(makeWindow(L"InputPilotProgram"));
 
   HANDLE targetProcess = startProgram("\"" + programDirectory() + "ime_target.exe\"");
   if (!waitUntil([] { return (target = FindWindowW(ImeTarget::kClass, nullptr)) != nullptr; }) ||
       !waitUntil([] { return GetForegroundWindow() == target; })) {
     desktopUnavailable("the IME target did not come up focused");
   }
-  HWND window = makeWindow();
+  HWND window = makeWindow(L"InputPilotProgram");
 
   WINE_CHECK(UninstallInputPilot());
   WINE_CHECK(readBlock().installed == 0);

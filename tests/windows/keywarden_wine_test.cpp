@@ -57,16 +57,6 @@ LRESULT CALLBACK programProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND makeWindow(const wchar_t* name, WNDPROC proc, HWND parent) {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = proc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = name;
-  RegisterClassW(&windowClass);
-  return CreateWindowExW(0, name, name, parent ? 0 : WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300,
-                         200, parent, nullptr, windowClass.hInstance, nullptr);
-}
-
 // The program's thread: a message-only window with the hook installed for it.
 struct Program {
   HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -78,7 +68,7 @@ struct Program {
 
   static DWORD WINAPI run(void* self) {
     auto* program = static_cast<Program*>(self);
-    program->window = makeWindow(L"KeywardenProgram", programProc, HWND_MESSAGE);
+    program->window = makeWindow(L"KeywardenProgram", programProc);
     program->installed = InstallHook(program->window);
     program->secondInstall = InstallHook(program->window);
     SetEvent(program->ready);
@@ -100,7 +90,7 @@ struct Program {
 
 // Run as a second process: exit status 0 when its install is refused.
 int secondProcess() {
-  HWND window = makeWindow(L"KeywardenSecond", programProc, HWND_MESSAGE);
+  HWND window = makeWindow(L"KeywardenSecond", programProc);
   return InstallHook(window) ? 1 : 0;
 }
 
@@ -112,7 +102,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--second") return secondProcess();
 
   WINE_CHECK(!InstallHook(nullptr));
-  HWND target = makeWindow(L"KeywardenTarget", targetProc, nullptr);
+  HWND target = makeWindow(L"KeywardenTarget", targetProc, true);
   if (!target) desktopUnavailable("cannot create the test window");
   focus(target);
   // A key held at install: the window got its press, so it gets its release.

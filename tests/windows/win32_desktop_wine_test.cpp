@@ -30,16 +30,6 @@ LRESULT CALLBACK programProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND makeProgramWindow() {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = programProc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = L"DesktopTestProgram";
-  RegisterClassW(&windowClass);
-  return CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                         windowClass.hInstance, nullptr);
-}
-
 }  // namespace
 
 int main() {
@@ -50,7 +40,7 @@ int main() {
   if (!waitUntil([&] { return Tsumiki::Win32Desktop::focusWindow() == edit; })) {
     desktopUnavailable("notepad's text field did not take the focus");
   }
-  HWND program = makeProgramWindow();
+  HWND program = makeWindow(L"DesktopTestProgram", programProc);
   WINE_CHECK(InstallHook(program));
 
   Tsumiki::Win32Desktop desktop;

@@ -144,6 +144,19 @@ inline void xdotoolRun(const std::string& words) {
   }
 }
 
+// A window of a class of its own named `name`, its messages handled by `proc`: message-only
+// (nothing on the desktop) unless `shown`, then a top-level window on the desktop.
+inline HWND makeWindow(const wchar_t* name, WNDPROC proc = DefWindowProcW, bool shown = false) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = proc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = name;
+  RegisterClassW(&windowClass);
+  return CreateWindowExW(0, name, name, shown ? WS_OVERLAPPEDWINDOW | WS_VISIBLE : 0, 10, 10, 300,
+                         200, shown ? nullptr : HWND_MESSAGE, nullptr, windowClass.hInstance,
+                         nullptr);
+}
+
 // The X window behind a top-level window of this process.
 inline ULONG_PTR xWindowOf(HWND window) {
   return reinterpret_cast<ULONG_PTR>(GetPropA(window, "__wine_x11_whole_window"));

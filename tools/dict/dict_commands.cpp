@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/dictionary_file.h"
 #include "conversion/learning_dictionary.h"
 #include "conversion/skk_annotations.h"
 #include "conversion/skk_dictionary.h"
 #include "text/cp932.h"
+#include "text/file_system.h"
 #include "text/load_notes.h"
 #ifdef _WIN32
 #include "text/wide_text_win32.h"

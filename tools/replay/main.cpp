@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
   // configuration.
   const bool replaying = !check || (files.size() == 2 && isEventFile(files[1]));
   if (check && !replaying) {
-    if (std::any_of(files.begin(), files.end(), isEventFile))
+    // The first file is a configuration whatever it holds: checked alone, a file that is no
+    // XML gets the reader's own message.
+    if (files.size() > 1 && std::any_of(files.begin() + 1, files.end(), isEventFile))
       return fail("events go with one configuration; " + std::string(kUsage));
     int worst = 0;
     for (const std::string& config : files) {

@@ -1,6 +1,6 @@
 #ifdef _WIN32
 // No mapped caches on Windows: dictionaries are read from their files at every load.
-#include "conversion/mapped_file.h"
+#include "text/mapped_file.h"
 
 namespace Tsumiki {
 
@@ -10,11 +10,6 @@ std::unique_ptr<MappedFile> MappedFile::openPrivate(const std::string&, std::str
 }
 
 MappedFile::~MappedFile() = default;
-
-std::string cacheFolder(bool, std::string& error) {
-  error = "no dictionary cache on Windows";
-  return std::string();
-}
 
 void releaseFreedMemory() {}
 

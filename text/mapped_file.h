@@ -27,11 +27,6 @@ class MappedFile {
   std::size_t length;
 };
 
-// This user's folder for files that can be made again ($XDG_CACHE_HOME/tsumikifude, else
-// ~/.cache/tsumikifude), made (0700) when missing and `make`. Empty, with `error` set, when
-// there is none that no one else can write, and always on Windows.
-std::string cacheFolder(bool make, std::string& error);
-
 // Hands memory that a large load freed back to the system (the C library may keep it).
 void releaseFreedMemory();
 

@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
-#include <thread>
 #include <vector>
 
-#include "conversion/dictionary_file.h"
+#include "text/file_system.h"
 #include "text/wide_text_win32.h"
 
 namespace Tsumiki {
@@ -137,11 +136,6 @@ void removeLeftovers(const std::string& path, int64_t startNs) {
   FindClose(search);
 }
 
-std::string spoken(std::chrono::milliseconds wait) {
-  if (wait.count() % 1000 == 0) return std::to_string(wait.count() / 1000) + " s";
-  return std::to_string(wait.count()) + " ms";
-}
-
 }  // namespace
 
 FileStamp stampOf(const std::string& path) {
@@ -174,6 +168,11 @@ std::string privateFolder(bool make, std::string& error) {
     return error = folder + ": " + reasonOf(code), std::string();
   }
   return folder;
+}
+
+std::string cacheFolder(bool, std::string& error) {
+  error = "no dictionary cache on Windows";
+  return std::string();
 }
 
 FileRead readDictionaryFile(const std::string& path, std::string& contents) {
@@ -322,13 +321,6 @@ FileSave writeInPlace(const std::string& path, const std::string& contents,
 
 bool removeFile(const std::string& path) { return DeleteFileW(widen(path).c_str()) != 0; }
 
-FileLock::FileLock(FileLock&& other) noexcept : handle(other.handle) { other.handle = -1; }
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  std::swap(handle, other.handle);
-  return *this;
-}
-
 FileLock::~FileLock() {
   if (handle != -1) CloseHandle(reinterpret_cast<HANDLE>(handle));  // releases the lock
 }
@@ -353,20 +345,20 @@ FileLock FileLock::take(const std::string& path, uint32_t, std::chrono::millisec
     error = name + ": cannot be made or opened to lock the file: " + reasonOf(code);
     return FileLock();
   }
-  // A bounded wait: a writer stopped while it holds the lock must not hold this one forever.
-  const auto until = std::chrono::steady_clock::now() + wait;
-  OVERLAPPED whole{};
-  while (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
-    code = GetLastError();
-    if (code != ERROR_LOCK_VIOLATION || std::chrono::steady_clock::now() >= until) {
-      CloseHandle(file);
-      error = code == ERROR_LOCK_VIOLATION
-                  ? locked + ": another program has held this lock for " + spoken(wait)
-                  : locked + ": locking failed: " + reasonOf(code);
-      return FileLock();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    whole = OVERLAPPED{};
+  const bool held = waitFor(
+      [&](std::string& reason) {
+        OVERLAPPED whole{};
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole))
+          return Try::Locked;
+        const DWORD failure = GetLastError();
+        if (failure == ERROR_LOCK_VIOLATION) return Try::Busy;
+        reason = reasonOf(failure);
+        return Try::Failed;
+      },
+      locked, wait, error);
+  if (!held) {
+    CloseHandle(file);
+    return FileLock();
   }
   FileLock lock;
   lock.handle = reinterpret_cast<intptr_t>(file);

@@ -1,4 +1,4 @@
-#include "conversion/background_priority.h"
+#include "text/thread_priority.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>

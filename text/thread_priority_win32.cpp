@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "conversion/background_priority.h"
+#include "text/thread_priority.h"
 
 namespace Tsumiki {
 

@@ -1,6 +1,7 @@
-// The file system side of the dictionaries and of the learning save: every call that touches
-// the disk for them is behind this interface, made by dictionary_file_posix.cpp or
-// dictionary_file_win32.cpp (what both share is in dictionary_file.cpp).
+// The file system side of the dictionaries, the configuration and the learning save: every call
+// that touches the disk for them is behind this interface, made by file_system_posix.cpp or
+// file_system_win32.cpp (what both share is in file_system.cpp). What a file holds is the
+// caller's business.
 #pragma once
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Tsumiki {
 
@@ -74,12 +76,22 @@ bool folderOpenToAll(const std::string& path);
 // and `make`. Empty, with `error` set, when there is none that no one else can write.
 std::string privateFolder(bool make, std::string& error);
 
+// This user's folder for files that can be made again ($XDG_CACHE_HOME/tsumikifude, else
+// ~/.cache/tsumikifude), made (0700) when missing and `make`. Empty, with `error` set, when
+// there is none that no one else can write, and always on Windows.
+std::string cacheFolder(bool make, std::string& error);
+
 struct FileSave {
   bool ok = false;
   std::string error;           // on failure: one line, "FILE: what failed: reason"
   std::string notice;          // on success by a detour (written in place): one line saying so
   FileStamp stamp;             // of the file written (ok only)
   bool folderRefused = false;  // failed because the folder takes no new file or rename
+  // After a replaceFile: files beside it named as older versions' temporaries were ("NAME."
+  // and six letters or digits), regular, last written well before this save. Only what they
+  // hold tells them from a user's own file, so the caller that knows its files removes them.
+  // None on Windows, where no older version ran.
+  std::vector<std::string> olderLeftovers;
 };
 
 // Replaces the file `path` (links are not followed: resolve them first) with `contents`
@@ -124,6 +136,13 @@ class FileLock {
   bool held() const { return handle != -1; }
 
  private:
+  enum class Try { Locked, Busy, Failed };
+  // The bounded wait of take on every system: asks `tryLock` (which words `reason` when it
+  // fails) every 5 ms until it answers Locked or Failed or `wait` has passed; false, with
+  // `error` one line naming the file `locked`, unless it was Locked.
+  static bool waitFor(const std::function<Try(std::string& reason)>& tryLock,
+                      const std::string& locked, std::chrono::milliseconds wait,
+                      std::string& error);
   intptr_t handle = -1;
 };
 

@@ -1,7 +1,6 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,10 +10,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
-#include "conversion/dictionary_file.h"
+#include "text/file_system.h"
+#include "text/program_directory.h"
 
 namespace Tsumiki {
 namespace {
@@ -22,7 +21,6 @@ namespace {
 // Temporary files are "NAME" + kMark + six mkstemp characters; older versions used
 // "NAME." + six characters, which only a leftover's contents tell from a user's file.
 constexpr const char kMark[] = ".tsumiki-save.";
-constexpr const char kOurHeader[] = ";; okuri-ari entries.\n;; okuri-nasi entries.\n";
 // A temporary this much older than our own save cannot be another writer's save in progress.
 constexpr int64_t kLeftoverAgeNs = 10'000'000'000;
 
@@ -83,18 +81,10 @@ bool mkstempChars(const std::string& text) {
   return true;
 }
 
-bool startsWithOurHeader(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  char head[sizeof kOurHeader - 1];
-  ssize_t got = ::read(fd, head, sizeof head);
-  ::close(fd);
-  return got == ssize_t(sizeof head) && std::memcmp(head, kOurHeader, sizeof head) == 0;
-}
-
 // Removes what killed saves of `path` left behind: only our own names, only regular files,
 // only those last written well before `startNs`, the start of the save that just succeeded.
-void removeLeftovers(const std::string& path, int64_t startNs) {
+// Older versions' names are only listed in `older`: their contents tell whether they are ours.
+void removeLeftovers(const std::string& path, int64_t startNs, std::vector<std::string>& older) {
   const std::string directory = directoryOf(path);
   const std::string base = baseOf(path);
   DIR* dir = ::opendir(directory.c_str());
@@ -106,14 +96,16 @@ void removeLeftovers(const std::string& path, int64_t startNs) {
     const bool ours = tail.size() == sizeof kMark - 1 + 6 &&
                       tail.compare(0, sizeof kMark - 1, kMark) == 0 &&
                       mkstempChars(tail.substr(sizeof kMark - 1));
-    const bool older = tail.size() == 7 && tail[0] == '.' && mkstempChars(tail.substr(1));
-    if (!ours && !older) continue;
+    const bool olderName = tail.size() == 7 && tail[0] == '.' && mkstempChars(tail.substr(1));
+    if (!ours && !olderName) continue;
     const std::string full = directory + "/" + name;
     struct stat info;
     if (::lstat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     if (stampFrom(info).modifiedNs > startNs - kLeftoverAgeNs) continue;
-    if (older && !startsWithOurHeader(full)) continue;
-    ::unlink(full.c_str());
+    if (ours)
+      ::unlink(full.c_str());
+    else
+      older.push_back(full);
   }
   ::closedir(dir);
 }
@@ -137,11 +129,6 @@ int makeFolders(const std::string& directory) {
 }
 
 bool openToAll(const struct stat& folder) { return (folder.st_mode & S_IWOTH) != 0; }
-
-std::string spoken(std::chrono::milliseconds wait) {
-  if (wait.count() % 1000 == 0) return std::to_string(wait.count() / 1000) + " s";
-  return std::to_string(wait.count()) + " ms";
-}
 
 }  // namespace
 
@@ -217,18 +204,17 @@ bool folderOpenToAll(const std::string& path) {
   return ::stat(directoryOf(path).c_str(), &folder) == 0 && openToAll(folder);
 }
 
-std::string privateFolder(bool make, std::string& error) {
+namespace {
+
+// $`variable`/tsumikifude, else HOME/`fallback`/tsumikifude: privateFolder and cacheFolder.
+std::string userFolder(const char* variable, const char* fallback, bool make, std::string& error) {
   std::string base;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/') {
-    base = state;
+  if (const char* set = std::getenv(variable); set && set[0] == '/') {
+    base = set;
   } else {
-    const char* home = std::getenv("HOME");
-    if (!home || !home[0]) {
-      const passwd* user = ::getpwuid(::geteuid());
-      home = user ? user->pw_dir : nullptr;
-    }
-    if (!home || !home[0]) return error = "no home folder", std::string();
-    base = std::string(home) + "/.local/state";
+    const std::string home = homeDirectoryPath();
+    if (home.empty()) return error = "no home folder", std::string();
+    base = home + fallback;
   }
   const std::string folder = base + "/tsumikifude";
   if (int code = make ? makeFolders(folder) : 0) {
@@ -241,6 +227,16 @@ std::string privateFolder(bool make, std::string& error) {
     return error = folder + ": not a folder of this user's only", std::string();
   }
   return folder;
+}
+
+}  // namespace
+
+std::string privateFolder(bool make, std::string& error) {
+  return userFolder("XDG_STATE_HOME", "/.local/state", make, error);
+}
+
+std::string cacheFolder(bool make, std::string& error) {
+  return userFolder("XDG_CACHE_HOME", "/.cache", make, error);
 }
 
 FileRead readDictionaryFile(const std::string& path, std::string& contents) {
@@ -352,7 +348,7 @@ FileSave replaceFile(const std::string& path, const std::string& contents, uint3
     ::fsync(directory);
     ::close(directory);
   }
-  removeLeftovers(path, started);
+  removeLeftovers(path, started, result.olderLeftovers);
   result.ok = true;
   return result;
 }
@@ -409,13 +405,6 @@ FileSave writeInPlace(const std::string& path, const std::string& contents,
 
 bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-FileLock::FileLock(FileLock&& other) noexcept : handle(other.handle) { other.handle = -1; }
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  std::swap(handle, other.handle);
-  return *this;
-}
-
 FileLock::~FileLock() {
   if (handle != -1) ::close(static_cast<int>(handle));  // closing releases the flock
 }
@@ -451,19 +440,17 @@ FileLock FileLock::take(const std::string& path, uint32_t mode, std::chrono::mil
     error = locked + ": cannot lock the file: it is not a regular file";
     return FileLock();
   }
-  // A bounded wait: a writer stopped while it holds the lock must not hold this one forever.
-  const auto until = std::chrono::steady_clock::now() + wait;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int code = errno;
-    if (code == EINTR) continue;
-    if (code != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
-      ::close(fd);
-      error = code == EWOULDBLOCK
-                  ? locked + ": another program has held this lock for " + spoken(wait)
-                  : locked + ": locking failed: " + std::strerror(code);
-      return FileLock();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool held = waitFor(
+      [&](std::string& reason) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Try::Locked;
+        if (errno == EWOULDBLOCK || errno == EINTR) return Try::Busy;
+        reason = std::strerror(errno);
+        return Try::Failed;
+      },
+      locked, wait, error);
+  if (!held) {
+    ::close(fd);
+    return FileLock();
   }
   FileLock lock;
   lock.handle = fd;
