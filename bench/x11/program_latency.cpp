@@ -11,8 +11,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <memory>
 #include <sys/wait.h>
+#include <memory>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +23,6 @@
 #include "tests/app/app_testing.h"
 #include "tests/support/x11_testing.h"
 
-
 using namespace Tsumiki::Testing;
 using namespace AppTesting;
 using Clock = std::chrono::steady_clock;
@@ -32,6 +31,11 @@ namespace {
 
 constexpr int kBlock = 50;
 constexpr auto kPace = 20ms;  // a person's pace between keys
+
+double medianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
 
 struct Figures {
   std::vector<double> ms;
@@ -43,10 +47,16 @@ struct Figures {
     return ms.empty() ? 0 : ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))];
   }
   double median() { return at(0.5); }
-  void print(const char* what, Figures* hop = nullptr) {
+  // The median of the last block of `count`.
+  double lastBlock(int count) const {
+    return medianOf(std::vector<double>(ms.end() - std::min<size_t>(count, ms.size()), ms.end()));
+  }
+  void print(const char* what, Figures* hop = nullptr, const std::vector<double>& blocks = {}) {
     std::printf("  %-44s median %7.3f ms  p99 %7.3f ms  (n=%zu)", what, at(0.5), at(0.99),
                 ms.size());
     if (hop && hop->median() > 0) std::printf("  %5.2fx one hop", median() / hop->median());
+    // Each block against the bare hops just before it: the load of that moment weighs on both.
+    if (!blocks.empty()) std::printf(" (blocks: median %.2fx)", medianOf(blocks));
     std::printf("\n");
   }
 };
@@ -121,6 +131,7 @@ int main(int argc, char** argv) {
   writeFile(home.file(".tsumikifude"),
             sampleConfiguration(home.file("dictionary.sjis"), home.file("learning.txt")));
   Figures keyHop, key, wordHop, word, xkey, xtype;
+  std::vector<double> keyBlocks, wordBlocks;  // each block's median over its bare hops' median
   {
     ProgramRun program(programFile, home.path(), bench.server.displayName());
     if (!waitUntil([&] { return std::filesystem::exists(block); }, 20s)) {
@@ -165,6 +176,7 @@ int main(int argc, char** argv) {
         word.add(bench.arrival("漢字") - t0);
         std::this_thread::sleep_for(kPace);
       }
+      wordBlocks.push_back(word.lastBlock(kBlock) / wordHop.lastBlock(kBlock));
     }
     // Back to the start table, the window hidden: keys pass through.
     bench.harness.tap(0x14);
@@ -179,6 +191,7 @@ int main(int argc, char** argv) {
         key.add(bench.arrival("a") - t0);
         std::this_thread::sleep_for(kPace);
       }
+      keyBlocks.push_back(key.lastBlock(kBlock) / keyHop.lastBlock(kBlock));
     }
   }
 
@@ -207,9 +220,9 @@ int main(int argc, char** argv) {
   std::printf("(blocks of %d keys through the program alternating with %d bare hops, medians)\n",
               kBlock, kBlock);
   keyHop.print("bare hop (core XTEST -> receiver), key blocks");
-  key.print("pass-through key (guard -> program)", &keyHop);
+  key.print("pass-through key (guard -> program)", &keyHop, keyBlocks);
   wordHop.print("bare hop, word blocks");
-  word.print("word kanji (choosing key -> text)", &wordHop);
+  word.print("word kanji (choosing key -> text)", &wordHop, wordBlocks);
   xkey.print("xdotool key b", &keyHop);
   xtype.print("xdotool type (2 characters)", &wordHop);
   if (lost)
