@@ -53,13 +53,9 @@ std::vector<std::string> configurationCandidates(const std::string& installedSam
 std::string findConfiguration(const std::vector<std::string>& candidates) {
   for (const std::string& path : candidates) {
     std::error_code ignored;
-#ifdef _WIN32
-    // The names are UTF-8; a narrow path would be read in the ANSI code page.
-    const std::filesystem::path name = std::filesystem::u8path(path);
-#else
-    const std::filesystem::path name(path);
-#endif
-    if (std::filesystem::is_regular_file(name, ignored)) return withoutDotSegments(path);
+    // The names are UTF-8 (on Windows a narrow path would be read in the ANSI code page).
+    if (std::filesystem::is_regular_file(std::filesystem::u8path(path), ignored))
+      return withoutDotSegments(path);
   }
   return "";
 }

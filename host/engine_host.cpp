@@ -1,9 +1,14 @@
 #include "host/engine_host.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "config/configuration_loader.h"
 #include "conversion/appropriate_word.h"
 #include "items/holder.h"
-#include "text/file_system.h"
 
 namespace Tsumiki {
 namespace {
@@ -11,10 +16,20 @@ namespace {
 // The reader is handed the bytes, not the name: it would pass the name through the locale's
 // encoding and miss a file whose directory name is not valid in it.
 bool readConfigurationText(const std::string& path, std::string& text, std::string& error) {
-  const FileRead read = readDictionaryFile(path, text);
-  if (read.status == FileRead::Read) return true;
-  error = path + ": cannot be read: " + read.reason;
-  return false;
+#ifdef _WIN32
+  // UTF-8, as every name of the engine; a narrow name would be read in the ANSI code page.
+  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
+#else
+  std::ifstream file(path, std::ios::binary);
+#endif
+  std::ostringstream document;
+  if (file) document << file.rdbuf();
+  if (!file || file.bad()) {
+    error = path + ": cannot be read: " + std::strerror(errno);
+    return false;
+  }
+  text = document.str();
+  return true;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 namespace Tsumiki {
 namespace {
 
+using testing::learnt;
 using testing::sj;
 using testing::tableDictionary;
 using testing::TableDictionary;
@@ -24,18 +25,6 @@ using testing::u8;
 
 void type(TAppropriateWord& word, const std::vector<std::string>& tokens) {
   for (const auto& token : tokens) word.addToken(sj(token));
-}
-
-// Every (reading, word, count) of a learning dictionary, in UTF-8, sorted.
-std::vector<std::string> learnt(const TLearningDictionary& dictionary) {
-  std::vector<std::string> lines;
-  for (const auto& [reading, words] : dictionary.getEntries()) {
-    for (const auto& [count, word] : words) {
-      lines.push_back(u8(reading) + "/" + u8(word) + "/" + std::to_string(count));
-    }
-  }
-  std::sort(lines.begin(), lines.end());
-  return lines;
 }
 
 struct TextCase {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "config/element_registry.h"
 #include "conversion/appropriate_word.h"
 #include "conversion/base_dictionary.h"
+#include "conversion/learning_dictionary.h"
 #include "text/cp932.h"
 
 namespace Tsumiki::testing {
@@ -55,6 +57,19 @@ class TableDictionary : public TBaseDictionary {
 inline boost::shared_ptr<TableDictionary> tableDictionary(
     const std::map<std::string, std::vector<std::string>>& utf8Entries) {
   return boost::make_shared<TableDictionary>(utf8Entries);
+}
+
+// Every (reading, word, count) of a learning dictionary as "reading/word/count" in UTF-8,
+// sorted.
+inline std::vector<std::string> learnt(const TLearningDictionary& dictionary) {
+  std::vector<std::string> lines;
+  for (const auto& [reading, words] : dictionary.getEntries()) {
+    for (const auto& [count, word] : words) {
+      lines.push_back(u8(reading) + "/" + u8(word) + "/" + std::to_string(count));
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 }  // namespace Tsumiki::testing

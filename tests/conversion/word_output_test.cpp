@@ -60,16 +60,7 @@ struct Session {
     }
     return texts;
   }
-  std::vector<std::string> learnt() const {
-    std::vector<std::string> lines;
-    for (const auto& [reading, words] : learning->getEntries()) {
-      for (const auto& [count, text] : words) {
-        lines.push_back(u8(reading) + "/" + u8(text) + "/" + std::to_string(count));
-      }
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
-  }
+  std::vector<std::string> learnt() const { return testing::learnt(*learning); }
 };
 
 struct IndexCase {

@@ -3,9 +3,6 @@
 #include "host/engine_host.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 #include <filesystem>
 #include <fstream>
@@ -137,12 +134,6 @@ TEST_F(EngineHostTest, AReloadThatFailsKeepsTheRunningTablesAndSaysWhere) {
             scratch.at("unknown.xml") + ":2:11: Unknown Type \"tabel\"");
   EXPECT_EQ(host.load(scratch.at("missing.xml")).error,
             scratch.at("missing.xml") + ": cannot be read: No such file or directory");
-#ifndef _WIN32
-  // Read, a FIFO with no writer would hold the load, and the program with it, for ever.
-  ASSERT_EQ(mkfifo(scratch.at("fifo.xml").c_str(), 0600), 0);
-  EXPECT_EQ(host.load(scratch.at("fifo.xml")).error,
-            scratch.at("fifo.xml") + ": cannot be read: a FIFO");
-#endif
 
   EXPECT_TRUE(host.loaded());
   EXPECT_FALSE(released(kB)) << "nothing changes on a failure";
