@@ -408,15 +408,8 @@ TEST_F(ProgramTest, WithoutASessionBusNothingItStartsOutlivesIt) {
   EXPECT_NE(registration, None) << "the registration window did not open";
   run->signal(SIGTERM);
   EXPECT_EQ(run->waitForExit(), 0) << run->errorOutput();
-  std::vector<std::string> left;
-  // A bus started for the program may still be on its way up when it ends.
-  waitUntil([&] { return !(left = Tsumiki::Testing::processesCarrying(mark)).empty(); }, 1s);
-  std::string named;
-  for (const std::string& process : left) {
-    named += "\n  " + process;
-    kill(std::stoi(process), SIGTERM);
-  }
-  EXPECT_TRUE(left.empty()) << "left running after the program:" << named;
+  const std::string left = Tsumiki::Testing::endProcessesLeftCarrying(mark);
+  EXPECT_EQ(left, "") << "left running after the program:" << left;
   expectOnlyOwnLines();
 }
 

@@ -26,7 +26,6 @@
 #include "tests/inputpilot/framework_session.h"
 #include "tests/support/process_census.h"
 
-
 namespace InputPilot::Testing {
 namespace {
 
@@ -186,15 +185,8 @@ TEST(FrameworkGone, NoSessionBus) {
   EXPECT_TRUE(probe.waitForExit(30s)) << "the probe did not end";
   EXPECT_EQ(probe.exitCode(), std::optional<int>(0))
       << "wait status " << probe.status().value_or(-1);
-  std::vector<std::string> left;
-  // A bus started for the probe may still be on its way up when it ends.
-  waitUntil([&] { return !(left = Tsumiki::Testing::processesCarrying(mark)).empty(); }, 1s);
-  std::string named;
-  for (const std::string& process : left) {
-    named += "\n  " + process;
-    kill(std::stoi(process), SIGTERM);
-  }
-  EXPECT_TRUE(left.empty()) << "left running after the program:" << named;
+  const std::string left = Tsumiki::Testing::endProcessesLeftCarrying(mark);
+  EXPECT_EQ(left, "") << "left running after the program:" << left;
 }
 
 }  // namespace

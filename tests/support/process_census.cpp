@@ -2,9 +2,13 @@
 
 #include <dirent.h>
 
+#include <csignal>
+
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "tests/support/wait_until.h"
 
 namespace Tsumiki::Testing {
 
@@ -45,6 +49,18 @@ std::vector<std::string> processesCarrying(const std::string& assignment) {
   }
   if (proc) closedir(proc);
   return found;
+}
+
+std::string endProcessesLeftCarrying(const std::string& assignment) {
+  using namespace std::chrono_literals;
+  std::vector<std::string> left;
+  waitUntil([&] { return !(left = processesCarrying(assignment)).empty(); }, 1s);
+  std::string named;
+  for (const std::string& process : left) {
+    named += "\n  " + process;
+    kill(std::stoi(process), SIGTERM);
+  }
+  return named;
 }
 
 }  // namespace Tsumiki::Testing

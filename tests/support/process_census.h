@@ -16,5 +16,9 @@ pid_t keyboardGuardOf(pid_t parent);
 // Every live process whose environment holds `assignment` (NAME=VALUE) exactly, with its
 // command line: "PID COMMAND".
 std::vector<std::string> processesCarrying(const std::string& assignment);
+// What still carries `assignment` once the program that got it has ended, one "\n  PID
+// COMMAND" each ("" when nothing): waits up to a second for a bus still on its way up, and
+// sends each one found SIGTERM, so that a failing test leaves nothing behind.
+std::string endProcessesLeftCarrying(const std::string& assignment);
 
 }  // namespace Tsumiki::Testing
