@@ -36,7 +36,7 @@ int fail(const std::string& message) {
 // space). A file that cannot be read is taken as a configuration, whose load then says why.
 bool isEventFile(const std::string& name) {
   if (name == "-") return true;
-  std::ifstream file(name, std::ios::binary);
+  std::ifstream file(std::filesystem::u8path(name), std::ios::binary);
   if (!file) return false;
   std::string start(256, '\0');
   file.read(&start[0], static_cast<std::streamsize>(start.size()));
