@@ -20,11 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "bench/fcitx5/sample_configuration.h"
 #include "tests/fcitx5/addon_fixture.h"
 
 using namespace Tsumiki;
 using namespace Tsumiki::Testing;
 using namespace Tsumiki::Fcitx5Testing;
+using Tsumiki::Fcitx5Bench::sampleConfiguration;
 
 namespace {
 
@@ -104,17 +106,6 @@ Footprint measure(Fcitx5Desktop& desktop, const std::string& name,
   if (!name.empty()) figures.loadMs = loadGap(log, name);
   figures.keyboardMs = loadGap(log, "keyboard");
   return figures;
-}
-
-std::string sampleConfiguration(const DictionaryFolder& folder) {
-  std::ifstream file(SOURCE_DIR "/sample/tsumikifude.xml", std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  std::string sample = text.str();
-  const std::string learning = "href=\"tsumikifude-learning.txt\"";
-  if (std::size_t at = sample.find(learning); at != std::string::npos)
-    sample.replace(at, learning.size(), "href=\"" + folder.learningFile() + "\"");
-  return sample;
 }
 
 double mb(long kb) { return static_cast<double>(kb) / 1024.0; }

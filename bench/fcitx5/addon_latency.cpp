@@ -13,17 +13,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "bench/fcitx5/key_latency.h"
+#include "bench/fcitx5/sample_configuration.h"
 #include "tests/fcitx5/addon_fixture.h"
 
 using namespace Tsumiki;
 using namespace Tsumiki::Testing;
 using namespace Tsumiki::Fcitx5Testing;
 using Fcitx5Bench::LatencyFigures;
+using Tsumiki::Fcitx5Bench::sampleConfiguration;
 
 namespace {
 
@@ -60,18 +61,6 @@ long rssKb(pid_t pid) {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return -1;
-}
-
-// The sample, learning into `folder` instead of the build tree.
-std::string sampleConfiguration(const DictionaryFolder& folder) {
-  std::ifstream file(SOURCE_DIR "/sample/tsumikifude.xml", std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  std::string sample = text.str();
-  const std::string learning = "href=\"tsumikifude-learning.txt\"";
-  if (std::size_t at = sample.find(learning); at != std::string::npos)
-    sample.replace(at, learning.size(), "href=\"" + folder.learningFile() + "\"");
-  return sample;
 }
 
 }  // namespace
