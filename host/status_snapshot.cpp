@@ -14,7 +14,7 @@ void StatusSnapshot::take(THolder& holder, Guides guides) {
     headword.clear();
   }
   if (guides == Guides::AsDisplayed || !word) {
-    digits = statusDigits(holder);
+    if (guides == Guides::AsDisplayed) digits = statusDigits(holder);
     for (std::size_t i = 0; i < kKeyLabelCodes.size(); ++i)
       guideWords[i] = holder.getCurrentGuideWord(kKeyLabelCodes[i], Down);
     choices.fill(TAppropriateWord::kNothing);
