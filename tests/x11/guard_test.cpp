@@ -210,6 +210,12 @@ TEST_F(Guard, KeysLeftDownByARunWhoseGuardDiedTooAreReleasedAtTheNextStart) {
     pid_t next = keyboardGuardOf(program->pid());
     return next > 0 && next != guard;
   }));
+  // Its process is there before it holds the keyboards (it may wait for the dead one's grabs
+  // to go): a key typed before then goes straight to the application.
+  ASSERT_TRUE(waitUntil([&] {
+    program->command("guarded");
+    return program->line() == "guarded";
+  })) << "no replacement holds the keyboards";
   harness->tap('B');
   ASSERT_EQ(program->line(), "42 0") << "the replacement does not hold the keyboards";
   EXPECT_TRUE(downOnServer(kShift)) << "the replacement released what the program holds";

@@ -4,6 +4,7 @@
 // handled shows in the focused application. Commands on standard input, one per line:
 //   press VK / release VK   hold or release a key through XTest, as the tool does
 //   stall MS                the main thread stops answering for MS milliseconds
+//   guarded                 prints "guarded" while a guard holds the keyboards, else "unguarded"
 //   uninstall               removes the hook and prints "uninstalled"
 // Started as "keywarden_hook_holder channel", it takes the key messages through Keywarden's key
 // channel, and none as X messages.
@@ -37,6 +38,8 @@ void command(Display* display, const Tsumiki::Keymap& keymap, const char* line) 
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::milliseconds(value));
     std::printf("awake\n");
+  } else if (!std::strcmp(word, "guarded")) {
+    std::printf("%s\n", KeywardenUnguarded() ? "unguarded" : "guarded");
   } else if (!std::strcmp(word, "uninstall")) {
     std::printf("%s\n", UninstallHook() ? "uninstalled" : "not installed");
   }
